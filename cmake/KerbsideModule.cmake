@@ -1,0 +1,29 @@
+# kerbside_module(NAME DEPS...): a static library kb_NAME from every .cpp in the
+# calling folder, include root src/, linked to DEPS.
+function(kerbside_module name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    # A folder that holds only headers so far.
+    add_library(kb_${name} INTERFACE)
+    target_include_directories(kb_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform)
+    target_link_libraries(kb_${name} INTERFACE ${ARGN})
+    return()
+  endif()
+  add_library(kb_${name} STATIC ${sources})
+  target_include_directories(kb_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform)
+  target_link_libraries(kb_${name} PUBLIC ${ARGN})
+endfunction()
+
+# kerbside_test_dir(NAME DIR DEPS...): one GoogleTest binary test_NAME from every
+# .cpp in DIR, registered with CTest.
+function(kerbside_test_dir name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KERBSIDE_TEST_BIN=$<TARGET_FILE_DIR:kerbside>")
+endfunction()

@@ -1,0 +1,774 @@
+// The engine: the lifecycle of objects and behaviours, the frame loop, scheduling by
+// name, timed routines and scene loading.
+//
+// [SECTION] Routine runner
+// [SECTION] Construction and systems
+// [SECTION] Scenes and persistent objects
+// [SECTION] Lifecycle
+// [SECTION] Frame loop
+// [SECTION] Scheduling
+// [SECTION] Destroying
+
+#include "core/engine.h"
+#include "core/log.h"
+
+#include <algorithm>
+
+namespace kb {
+
+// ---------------------------------------------------------------- [SECTION] Routine runner
+
+struct RoutineSlot {
+    std::uint64_t id = 0;
+    Handle<Behaviour> owner;
+    Routine::Handle top{};
+    std::coroutine_handle<> resumePoint{};
+    WaitKind wait = WaitKind::None;
+    double until = 0;
+    std::int64_t waitFrame = 0; // the frame in which the wait began; resumes only later
+    std::function<bool()> predicate;
+    bool running = false;
+    bool stopRequested = false;
+    bool finished = false;
+    bool dead = false; // frame released; removed at the end of the routine phase
+};
+
+namespace {
+thread_local RoutineSlot* tCurrentSlot = nullptr;
+thread_local Engine* tCurrentEngine = nullptr;
+Engine* gCurrentEngine = nullptr;
+} // namespace
+
+namespace routine_detail {
+RoutineSlot* current() { return tCurrentSlot; }
+
+void setWait(std::coroutine_handle<> h, WaitKind kind, double seconds) {
+    RoutineSlot* slot = tCurrentSlot;
+    Engine* engine = tCurrentEngine;
+    if (!slot || !engine) {
+        Log::error("a routine waited outside the engine's routine runner; it will not resume");
+        return;
+    }
+    const GameClock& c = engine->clock();
+    slot->resumePoint = h;
+    slot->wait = kind;
+    slot->waitFrame = c.frameCount;
+    slot->until = kind == WaitKind::Scaled     ? c.time + seconds
+                  : kind == WaitKind::Unscaled ? c.unscaledTime + seconds
+                                               : 0;
+}
+
+void setWaitUntil(std::coroutine_handle<> h, std::function<bool()> predicate) {
+    setWait(h, WaitKind::Until, 0);
+    if (tCurrentSlot) tCurrentSlot->predicate = std::move(predicate);
+}
+} // namespace routine_detail
+
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    if (auto c = h.promise().continuation) return c;
+    if (tCurrentSlot) tCurrentSlot->finished = true;
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::error(std::string("a timed routine stopped on an exception: ") + e.what());
+    } catch (...) {
+        Log::error("a timed routine stopped on an unknown exception");
+    }
+}
+
+struct Engine::RoutineRunner {
+    std::vector<std::unique_ptr<RoutineSlot>> slots;
+    std::uint64_t nextId = 1;
+    int depth = 0; // > 0 while the runner iterates its slots
+
+    static void release(RoutineSlot& slot) {
+        if (slot.dead) return;
+        slot.dead = true;
+        if (slot.top) slot.top.destroy(); // destroys nested routines through their Routine objects
+        slot.top = {};
+        slot.predicate = nullptr;
+    }
+    void compact() {
+        if (depth > 0) return;
+        slots.erase(std::remove_if(slots.begin(), slots.end(), [](auto& s) { return s->dead; }),
+                    slots.end());
+    }
+};
+
+namespace {
+// Runs one step of a routine with the runner's bookkeeping around it.
+void resumeSlot(Engine& engine, RoutineSlot& slot, std::coroutine_handle<> h) {
+    RoutineSlot* previousSlot = tCurrentSlot;
+    Engine* previousEngine = tCurrentEngine;
+    tCurrentSlot = &slot;
+    tCurrentEngine = &engine;
+    slot.running = true;
+    slot.wait = WaitKind::None;
+    h.resume();
+    slot.running = false;
+    tCurrentSlot = previousSlot;
+    tCurrentEngine = previousEngine;
+}
+} // namespace
+
+RoutineId Engine::startRoutine(Behaviour& owner, Routine routine) {
+    if (!routine.valid()) return {};
+    if (!owner.gameObject().activeInHierarchy() || owner.destroyed()) {
+        Log::error(std::string(owner.className()) + ": a routine cannot start on '" +
+                   owner.gameObject().path() + "', which is inactive");
+        return {};
+    }
+    auto slot = std::make_unique<RoutineSlot>();
+    RoutineSlot& s = *slot;
+    s.id = routines_->nextId++;
+    s.owner = Handle<Behaviour>(&owner);
+    s.top = routine.release();
+    routines_->slots.push_back(std::move(slot));
+    ++routines_->depth; // keeps the slot in place while its first step runs
+    resumeSlot(*this, s, s.top);
+    --routines_->depth;
+    const RoutineId id{s.id};
+    if (s.finished || s.stopRequested || s.wait == WaitKind::None) RoutineRunner::release(s);
+    routines_->compact();
+    return id;
+}
+
+void Engine::stopRoutine(const Behaviour& owner, RoutineId id) {
+    for (auto& s : routines_->slots)
+        if (s->id == id.value && s->owner.get() == &owner && !s->dead) {
+            if (s->running) s->stopRequested = true;
+            else RoutineRunner::release(*s);
+        }
+    routines_->compact();
+}
+
+void Engine::stopRoutines(const Behaviour& owner) {
+    for (auto& s : routines_->slots)
+        if (!s->dead && s->owner.get() == &owner) {
+            if (s->running) s->stopRequested = true;
+            else RoutineRunner::release(*s);
+        }
+    routines_->compact();
+}
+
+std::size_t Engine::routineCount() const {
+    std::size_t n = 0;
+    for (auto& s : routines_->slots) n += s->dead ? 0 : 1;
+    return n;
+}
+
+void Engine::runRoutines() {
+    RoutineRunner& r = *routines_;
+    ++r.depth;
+    // Routines started during this loop already ran their first step; their waits
+    // began this frame, so they are not due until a later one.
+    for (std::size_t i = 0; i < r.slots.size(); ++i) {
+        RoutineSlot& s = *r.slots[i];
+        if (s.dead) continue;
+        if (!s.owner || s.stopRequested) {
+            RoutineRunner::release(s);
+            continue;
+        }
+        if (s.waitFrame >= clock_.frameCount) continue;
+        bool due = false;
+        switch (s.wait) {
+        case WaitKind::NextFrame: due = true; break;
+        case WaitKind::Scaled: due = clock_.time + kTimeEpsilon >= s.until; break;
+        case WaitKind::Unscaled: due = clock_.unscaledTime + kTimeEpsilon >= s.until; break;
+        case WaitKind::Until: due = !s.predicate || s.predicate(); break;
+        case WaitKind::None: due = false; break;
+        }
+        if (!due) continue;
+        s.predicate = nullptr;
+        resumeSlot(*this, s, s.resumePoint);
+        if (s.finished || s.stopRequested || s.wait == WaitKind::None) RoutineRunner::release(s);
+    }
+    --r.depth;
+    r.compact();
+}
+
+// ---------------------------------------------------------------- [SECTION] Construction
+
+Engine::Engine(std::uint64_t seed) : random_(seed), routines_(std::make_unique<RoutineRunner>()) {
+    previousCurrent_ = gCurrentEngine;
+    gCurrentEngine = this;
+}
+
+Engine::~Engine() {
+    // Tear down as a scene unload does, so behaviours see onDisable/onDestroy.
+    unloadScene();
+    while (!persistentView_.empty()) destroyNow(*persistentView_.back());
+    for (auto& s : routines_->slots) RoutineRunner::release(*s);
+    routines_->slots.clear();
+    if (gCurrentEngine == this) gCurrentEngine = previousCurrent_;
+}
+
+Engine* Engine::current() { return gCurrentEngine; }
+
+void Engine::addSystem(EngineSystem& system) {
+    if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end())
+        systems_.push_back(&system);
+}
+
+void Engine::removeSystem(EngineSystem& system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
+}
+
+// ---------------------------------------------------------------- [SECTION] Scenes
+
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+Scene::~Scene() = default;
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(engine_, this, std::move(name)));
+    GameObject& ref = *object;
+    if (parent) {
+        ref.parent_ = parent;
+        ref.scene_ = parent->scene_;
+        parent->childView_.push_back(&ref);
+        parent->children_.push_back(std::move(object));
+    } else {
+        rootView_.push_back(&ref);
+        roots_.push_back(std::move(object));
+    }
+    engine_.objectActivated(ref);
+    return ref;
+}
+
+GameObject* Scene::find(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view root = path.substr(0, slash);
+    for (GameObject* r : rootView_)
+        if (r->name == root) {
+            if (slash == std::string_view::npos) return r;
+            if (GameObject* found = r->find(path.substr(slash + 1))) return found;
+        }
+    return nullptr;
+}
+
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+std::vector<std::string> Engine::sceneNames() const {
+    std::vector<std::string> out;
+    for (auto& [name, builder] : scenes_) out.push_back(name);
+    return out;
+}
+
+bool Engine::loadScene(std::string_view name) {
+    if (!hasScene(name)) {
+        Log::error("loadScene: no scene named '" + std::string(name) + "' is registered; " +
+                   (scene_ ? "'" + scene_->name() + "' stays" : std::string("nothing is loaded")));
+        return false;
+    }
+    pending_ = std::string(name);
+    hasPending_ = true;
+    return true;
+}
+
+bool Engine::loadSceneNow(std::string_view name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        Log::error("loadScene: no scene named '" + std::string(name) + "' is registered; " +
+                   (scene_ ? "'" + scene_->name() + "' stays" : std::string("nothing is loaded")));
+        return false;
+    }
+    hasPending_ = false;
+    pending_.clear();
+    unloadScene();
+    scene_ = std::make_unique<Scene>(*this, it->first);
+    ++buildDepth_;
+    try {
+        it->second(*scene_);
+    } catch (const std::exception& e) {
+        Log::error("scene '" + it->first + "' failed while building: " + e.what());
+    }
+    --buildDepth_;
+    goLive(*scene_);
+    return true;
+}
+
+void Engine::loadEmptyScene(std::string name) {
+    hasPending_ = false;
+    pending_.clear();
+    unloadScene();
+    scene_ = std::make_unique<Scene>(*this, std::move(name));
+    goLive(*scene_);
+}
+
+void Engine::goLive(Scene& scene) {
+    scene.live_ = true;
+    // Every active object's awake()/onEnable() in tree order, then every start().
+    for (std::size_t i = 0; i < scene.rootView_.size(); ++i) syncTree(*scene.rootView_[i]);
+    runPendingStarts();
+    if (onSceneLoaded) onSceneLoaded(scene.name());
+}
+
+void Engine::unloadScene() {
+    if (!scene_) return;
+    for (EngineSystem* s : systems_) s->sceneUnloading(*scene_);
+    Scene& scene = *scene_;
+    while (!scene.rootView_.empty()) destroyNow(*scene.rootView_.back());
+    scene_.reset();
+}
+
+GameObject& Engine::createPersistentObject(std::string name) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(*this, nullptr, std::move(name)));
+    GameObject& ref = *object;
+    persistentView_.push_back(&ref);
+    persistent_.push_back(std::move(object));
+    objectActivated(ref);
+    return ref;
+}
+
+void Engine::dontDestroyOnLoad(GameObject& root) {
+    if (root.parent()) {
+        Log::error("dontDestroyOnLoad: '" + root.path() + "' is not a root object");
+        return;
+    }
+    if (!root.scene_) return; // already persistent
+    Scene& scene = *root.scene_;
+    auto self = takeRoot(scene, root);
+    if (!self) return;
+    std::function<void(GameObject&)> clearScene = [&](GameObject& o) {
+        o.scene_ = nullptr;
+        for (GameObject* c : o.childView_) clearScene(*c);
+    };
+    clearScene(root);
+    persistentView_.push_back(&root);
+    persistent_.push_back(std::move(self));
+}
+
+std::unique_ptr<GameObject> Engine::takeRoot(Scene& scene, GameObject& root) {
+    std::unique_ptr<GameObject> out;
+    for (auto it = scene.roots_.begin(); it != scene.roots_.end(); ++it)
+        if (it->get() == &root) {
+            out = std::move(*it);
+            scene.roots_.erase(it);
+            break;
+        }
+    scene.rootView_.erase(std::remove(scene.rootView_.begin(), scene.rootView_.end(), &root),
+                          scene.rootView_.end());
+    return out;
+}
+
+GameObject* Engine::find(std::string_view path) const {
+    if (scene_)
+        if (GameObject* o = scene_->find(path)) return o;
+    const auto slash = path.find('/');
+    const std::string_view root = path.substr(0, slash);
+    for (GameObject* r : persistentView_)
+        if (r->name == root) {
+            if (slash == std::string_view::npos) return r;
+            if (GameObject* found = r->find(path.substr(slash + 1))) return found;
+        }
+    return nullptr;
+}
+
+GameObject& Engine::instantiate(const ObjectTemplate& tmpl, GameObject* parent) {
+    if (!scene_) loadEmptyScene("Empty");
+    ++buildDepth_;
+    GameObject* made = nullptr;
+    try {
+        made = &tmpl.build(*scene_, parent);
+    } catch (const std::exception& e) {
+        Log::error("template '" + tmpl.name + "' failed while building: " + e.what());
+    }
+    --buildDepth_;
+    if (!made) made = &scene_->createObject(tmpl.name + " (failed)", parent);
+    syncTree(*made);
+    runPendingStartsIfIdle();
+    return *made;
+}
+
+GameObject& Engine::instantiate(const ObjectTemplate& tmpl, Vec3 position, Quat rotation,
+                                GameObject* parent) {
+    if (!scene_) loadEmptyScene("Empty");
+    ++buildDepth_;
+    GameObject* made = nullptr;
+    try {
+        made = &tmpl.build(*scene_, parent);
+        made->transform.setPosition(position);
+        made->transform.setRotation(rotation);
+    } catch (const std::exception& e) {
+        Log::error("template '" + tmpl.name + "' failed while building: " + e.what());
+    }
+    --buildDepth_;
+    if (!made) made = &scene_->createObject(tmpl.name + " (failed)", parent);
+    syncTree(*made);
+    return *made;
+}
+
+// ---------------------------------------------------------------- [SECTION] Lifecycle
+
+bool Engine::isLive(const GameObject& object) const {
+    if (buildDepth_ > 0) return false;
+    return object.scene_ ? object.scene_->live_ : true;
+}
+
+void Engine::computeActive(GameObject& object, bool parentActive) {
+    const bool now = parentActive && object.activeSelf_ && !object.destroyPending_;
+    const bool was = object.activeInHierarchy_;
+    object.activeInHierarchy_ = now;
+    if (was && !now)
+        for (auto& b : object.behaviours_) stopRoutines(*b); // routines stop on deactivation
+    for (std::size_t i = 0; i < object.childView_.size(); ++i)
+        computeActive(*object.childView_[i], now);
+}
+
+void Engine::reconcile(Behaviour& b) {
+    GameObject& o = *b.owner_;
+    if (o.activeInHierarchy_ && !b.awoken_ && !b.destroyPending_) {
+        b.awoken_ = true;
+        b.awake();
+    }
+    const bool want = b.enabled_ && o.activeInHierarchy_ && !b.destroyPending_ && b.awoken_;
+    if (want && !b.enabledCalled_) {
+        b.enabledCalled_ = true;
+        b.onEnable();
+        if (!b.started_ && !b.startQueued_) {
+            b.startQueued_ = true;
+            pendingStarts_.push_back(Handle<Behaviour>(&b));
+        }
+    } else if (!want && b.enabledCalled_) {
+        b.enabledCalled_ = false;
+        b.onDisable();
+    }
+}
+
+// Brings a subtree's active flags and callbacks up to date: flags first, so that
+// callbacks see the final state, then awake/onEnable/onDisable in tree order.
+void Engine::syncTree(GameObject& root) {
+    if (!isLive(root)) return;
+    const bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
+    computeActive(root, parentActive);
+    std::vector<Handle<GameObject>> order;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        order.push_back(o.handle());
+        for (GameObject* c : o.childView_) collect(*c);
+    };
+    collect(root);
+    for (auto& h : order) {
+        GameObject* o = h.get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->behaviours_.size(); ++i) reconcile(*o->behaviours_[i]);
+    }
+}
+
+void Engine::objectActivated(GameObject& object) { syncTree(object); }
+void Engine::objectDeactivated(GameObject& object) { syncTree(object); }
+
+void Engine::behaviourAdded(Behaviour& behaviour) {
+    if (!isLive(*behaviour.owner_)) return;
+    reconcile(behaviour);
+}
+
+void Engine::behaviourEnabledChanged(Behaviour& behaviour) {
+    if (!isLive(*behaviour.owner_)) return;
+    reconcile(behaviour);
+}
+
+void Engine::runPendingStarts() {
+    // Starts may enable or create more behaviours, which queue more starts.
+    while (!pendingStarts_.empty()) {
+        startScratch_.swap(pendingStarts_);
+        for (auto& h : startScratch_) {
+            Behaviour* b = h.get();
+            if (!b) continue;
+            b->startQueued_ = false;
+            if (b->started_ || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            b->start();
+        }
+        startScratch_.clear();
+    }
+}
+
+void Engine::runPendingStartsIfIdle() {}
+
+// ---------------------------------------------------------------- [SECTION] Frame loop
+
+namespace {
+template <class F>
+void walk(GameObject& o, F& f) {
+    if (!o.activeInHierarchy()) return;
+    const auto& behaviours = o.behaviours();
+    for (std::size_t i = 0; i < behaviours.size(); ++i) f(*behaviours[i]);
+    const auto& children = o.children();
+    for (std::size_t i = 0; i < children.size(); ++i) walk(*children[i], f);
+}
+} // namespace
+
+void Engine::forEachBehaviour(void (Behaviour::*callback)()) {
+    auto call = [callback](Behaviour& b) {
+        if (b.started_ && b.enabled_ && !b.destroyPending_) (b.*callback)();
+    };
+    for (std::size_t i = 0; i < persistentView_.size(); ++i) walk(*persistentView_[i], call);
+    if (!scene_) return;
+    Scene& scene = *scene_;
+    for (std::size_t i = 0; i < scene.rootView_.size(); ++i) walk(*scene.rootView_[i], call);
+}
+
+void Engine::runFrame(float unscaledDeltaSeconds) {
+    const float dt = std::clamp(unscaledDeltaSeconds, 0.0f, clock_.maximumDeltaTime);
+    clock_.unscaledDeltaTime = dt;
+    clock_.unscaledTime += dt;
+    clock_.deltaTime = dt * clock_.timeScale;
+    clock_.time += double(dt) * clock_.timeScale;
+    ++clock_.frameCount;
+
+    runPendingStarts();
+    runScheduled();
+
+    physicsAccumulator_ += double(dt) * clock_.timeScale;
+    const double step = clock_.fixedDeltaTime;
+    while (physicsAccumulator_ + kTimeEpsilon >= step && step > 0) {
+        physicsAccumulator_ -= step;
+        clock_.fixedTime += step;
+        clock_.inFixedStep = true;
+        const float frameDelta = clock_.deltaTime;
+        clock_.deltaTime = clock_.fixedDeltaTime;
+        runPendingStarts();
+        forEachBehaviour(&Behaviour::fixedUpdate);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(clock_.fixedDeltaTime);
+        clock_.deltaTime = frameDelta;
+        clock_.inFixedStep = false;
+    }
+    if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+
+    runPendingStarts();
+    forEachBehaviour(&Behaviour::update);
+    runRoutines();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterRoutines();
+    forEachBehaviour(&Behaviour::lateUpdate);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+    endFrame();
+}
+
+// ---------------------------------------------------------------- [SECTION] Scheduling
+
+void Engine::schedule(Behaviour& owner, const Operation& op, double delaySeconds,
+                      double rateSeconds) {
+    scheduled_.push_back(Scheduled{Handle<Behaviour>(&owner), &op,
+                                   clock_.time + std::max(0.0, delaySeconds), rateSeconds,
+                                   scheduleOrder_++});
+}
+
+void Engine::cancelScheduled(const Behaviour& owner, std::string_view name) {
+    std::erase_if(scheduled_, [&](const Scheduled& s) {
+        return s.owner.get() == &owner && (name.empty() || s.op->name == name);
+    });
+}
+
+bool Engine::isScheduled(const Behaviour& owner, std::string_view name) const {
+    return std::any_of(scheduled_.begin(), scheduled_.end(), [&](const Scheduled& s) {
+        return s.owner.get() == &owner && (name.empty() || s.op->name == name);
+    });
+}
+
+void Engine::runScheduled() {
+    // Fire everything due by now in due order; a repeating operation that fell behind
+    // catches up. Operations may schedule or cancel others while this runs.
+    for (;;) {
+        std::size_t best = scheduled_.size();
+        for (std::size_t i = 0; i < scheduled_.size(); ++i) {
+            const Scheduled& s = scheduled_[i];
+            if (s.due > clock_.time + kTimeEpsilon) continue;
+            if (best == scheduled_.size() || s.due < scheduled_[best].due ||
+                (s.due == scheduled_[best].due && s.order < scheduled_[best].order))
+                best = i;
+        }
+        if (best == scheduled_.size()) return;
+        Scheduled s = scheduled_[best];
+        Behaviour* b = s.owner.get();
+        if (!b || b->destroyPending_ || s.rate <= 0) {
+            scheduled_.erase(scheduled_.begin() + std::ptrdiff_t(best));
+        } else {
+            scheduled_[best].due += s.rate;
+            scheduled_[best].order = scheduleOrder_++;
+        }
+        if (b && !b->destroyPending_) s.op->call(*b, {});
+    }
+}
+
+void Engine::forgetBehaviour(const Behaviour& behaviour) {
+    cancelScheduled(behaviour, {});
+    stopRoutines(behaviour);
+}
+
+// ---------------------------------------------------------------- [SECTION] Destroying
+
+void Engine::destroy(GameObject& object, float delaySeconds) {
+    if (delaySeconds > 0) {
+        delayedDestroys_.push_back({object.handle(), clock_.time + delaySeconds});
+        return;
+    }
+    destroyQueue_.push_back(object.handle());
+}
+
+void Engine::destroy(Behaviour& behaviour) {
+    behaviourDestroyQueue_.push_back(Handle<Behaviour>(&behaviour));
+}
+
+void Engine::destroyBehaviourNow(Behaviour& b) {
+    if (b.destroyPending_) return;
+    b.destroyPending_ = true;
+    if (b.enabledCalled_) {
+        b.enabledCalled_ = false;
+        b.onDisable();
+    }
+    if (b.awoken_) b.onDestroy();
+    forgetBehaviour(b);
+    GameObject& o = *b.owner_;
+    for (auto it = o.behaviours_.begin(); it != o.behaviours_.end(); ++it)
+        if (it->get() == &b) {
+            o.behaviours_.erase(it);
+            break;
+        }
+}
+
+void Engine::destroyNow(GameObject& object) {
+    if (object.destroyPending_) return;
+    // Callbacks first, children before parents' removal, then free the subtree.
+    std::vector<Handle<GameObject>> order;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        order.push_back(o.handle());
+        for (GameObject* c : o.childView_) collect(*c);
+    };
+    collect(object);
+    object.destroyPending_ = true;
+    if (isLive(object)) {
+        computeActive(object, false);
+        for (auto& h : order)
+            if (GameObject* o = h.get())
+                for (std::size_t i = 0; i < o->behaviours_.size(); ++i) reconcile(*o->behaviours_[i]);
+    }
+    for (auto& h : order) {
+        GameObject* o = h.get();
+        if (!o) continue;
+        o->destroyPending_ = true;
+        for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
+            Behaviour& b = *o->behaviours_[i];
+            if (b.destroyPending_) continue;
+            b.destroyPending_ = true;
+            if (b.awoken_) b.onDestroy();
+            forgetBehaviour(b);
+        }
+    }
+    std::unique_ptr<GameObject> self;
+    if (object.parent_) {
+        GameObject& p = *object.parent_;
+        for (auto it = p.children_.begin(); it != p.children_.end(); ++it)
+            if (it->get() == &object) {
+                self = std::move(*it);
+                p.children_.erase(it);
+                break;
+            }
+        std::erase(p.childView_, &object);
+    } else if (object.scene_) {
+        self = takeRoot(*object.scene_, object);
+    } else {
+        for (auto it = persistent_.begin(); it != persistent_.end(); ++it)
+            if (it->get() == &object) {
+                self = std::move(*it);
+                persistent_.erase(it);
+                break;
+            }
+        std::erase(persistentView_, &object);
+    }
+    // self goes out of scope here: the subtree is freed and its handles read empty.
+}
+
+void Engine::endFrame() {
+    for (std::size_t i = 0; i < delayedDestroys_.size();) {
+        if (delayedDestroys_[i].due <= clock_.time + kTimeEpsilon) {
+            destroyQueue_.push_back(delayedDestroys_[i].object);
+            delayedDestroys_.erase(delayedDestroys_.begin() + std::ptrdiff_t(i));
+        } else {
+            ++i;
+        }
+    }
+    // onDestroy may destroy more; keep going until the queues are empty.
+    while (!destroyQueue_.empty() || !behaviourDestroyQueue_.empty()) {
+        while (!behaviourDestroyQueue_.empty()) {
+            Handle<Behaviour> h = behaviourDestroyQueue_.back();
+            behaviourDestroyQueue_.pop_back();
+            if (Behaviour* b = h.get()) destroyBehaviourNow(*b);
+        }
+        while (!destroyQueue_.empty()) {
+            Handle<GameObject> h = destroyQueue_.back();
+            destroyQueue_.pop_back();
+            if (GameObject* o = h.get()) destroyNow(*o);
+        }
+    }
+    if (hasPending_) {
+        const std::string name = pending_;
+        loadSceneNow(name);
+    }
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
+}
+
+// ---------------------------------------------------------------- Time and Random facades
+
+namespace {
+Engine& running() {
+    Engine* e = Engine::current();
+    if (!e) {
+        // A programmer error: game code ran with no engine. Keep a fallback so that
+        // nothing crashes; the log says what happened.
+        static Engine fallback;
+        Log::error("game code used the clock or random numbers with no engine running");
+        return fallback;
+    }
+    return *e;
+}
+} // namespace
+
+namespace Time {
+double time() { return running().clock().time; }
+double unscaledTime() { return running().clock().unscaledTime; }
+float deltaTime() { return running().clock().deltaTime; }
+float unscaledDeltaTime() { return running().clock().unscaledDeltaTime; }
+float fixedDeltaTime() { return running().clock().fixedDeltaTime; }
+float timeScale() { return running().clock().timeScale; }
+void setTimeScale(float scale) { running().clock().timeScale = std::max(0.0f, scale); }
+std::int64_t frameCount() { return running().clock().frameCount; }
+} // namespace Time
+
+namespace Random {
+int range(int minInclusive, int maxExclusive) {
+    return running().random().range(minInclusive, maxExclusive);
+}
+float range(float minInclusive, float maxInclusive) {
+    return running().random().range(minInclusive, maxInclusive);
+}
+float value() { return running().random().value(); }
+} // namespace Random
+
+int RandomSource::range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    const std::uint64_t span = std::uint64_t(std::int64_t(maxExclusive) - minInclusive);
+    // Rejection sampling keeps every value equally likely.
+    const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
+                                std::numeric_limits<std::uint64_t>::max() % span;
+    std::uint64_t x;
+    do x = engine_();
+    while (x >= limit);
+    return int(std::int64_t(minInclusive) + std::int64_t(x % span));
+}
+
+float RandomSource::range(float minInclusive, float maxInclusive) {
+    // 24 random bits over [0, 1] inclusive at both ends.
+    const float u = float(engine_() >> 40) / float((1u << 24) - 1);
+    return minInclusive + (maxInclusive - minInclusive) * u;
+}
+
+} // namespace kb

@@ -1,0 +1,87 @@
+#pragma once
+// The preference store: everything the game remembers between launches, as typed int,
+// float and string values by case-sensitive key. It is the only save data.
+//
+// Reads come from an in-memory copy and never touch the disk. Writes change the copy at
+// once and are queued; commit() writes every queued change to the database file in one
+// transaction (the frame loop calls it at the end of each frame, and the destructor calls
+// it on exit). So a crash loses at most the writes of the frame in progress and never
+// leaves the file half-written.
+//
+// Typing: every key holds one value of one type. Reading an absent key, or a key stored
+// with another type, gives 0, 0.0f or the empty string. Writing a key with another type
+// replaces the old value and its type (the last write wins). The game never deletes a key.
+//
+// A file that is not a readable preference database (not SQLite, damaged, or holding some
+// other table) is moved aside as "<name>.corrupt-YYYYMMDD-HHMMSS" (with "-1", "-2"... if
+// that name is taken; an earlier moved file is never overwritten), an error is logged, and
+// the store starts empty at the original path.
+//
+// Main thread only. Steady frames allocate nothing: getInt/getFloat/hasKey/typeOf, a
+// setInt/setFloat on an existing key of the same type, and commit() with nothing queued
+// do no heap allocation.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kb {
+
+// The type a key is stored with. None: the key is absent.
+enum class PrefType : std::uint8_t { None = 0, Int = 1, Float = 2, String = 3 };
+
+class PrefStore {
+public:
+    // Opens (or creates, with its directories) the store file at `file`. Never null:
+    // a corrupt file is moved aside and a fresh store started in its place; a file that
+    // cannot be opened at all (no permission, not a regular file, I/O error) is left
+    // untouched, an error is logged, and the store runs in memory only for this launch.
+    static std::unique_ptr<PrefStore> open(const std::filesystem::path& file);
+    // A store with no file: commit() only clears the queue. For tests and tools.
+    static std::unique_ptr<PrefStore> inMemory();
+
+    // Commits what is queued (see commit()).
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // --- The game's six operations ---------------------------------------------------
+    int getInt(std::string_view key) const;       // 0 when absent or not an int
+    float getFloat(std::string_view key) const;   // 0.0f when absent or not a float
+    std::string getString(std::string_view key) const; // "" when absent or not a string
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+
+    // --- For the frame loop, scripts and tests ---------------------------------------
+    bool hasKey(std::string_view key) const;
+    PrefType typeOf(std::string_view key) const; // None when absent
+
+    // The stored value as text in its own type's default form: an int in decimal; a float
+    // in its shortest round-trip form (1, 0.75, 1500, 1E-05); a string as it is.
+    // With `readAs` other than None, the key is first read as the game would read it with
+    // that type's get (so another type gives that type's default) and that is rendered:
+    // textOf("PlayerName", PrefType::String) is "" for an absent key.
+    // An absent key with readAs None gives "0" (the absent value of the numeric types).
+    std::string textOf(std::string_view key, PrefType readAs = PrefType::None) const;
+
+    // Writes every queued change in one transaction. Returns true when nothing is left
+    // queued (including when nothing was). On failure (disk full, I/O error, the file
+    // locked by another process) the transaction is rolled back, the changes stay queued
+    // and in memory, and the next commit() retries; an error is logged once per run of
+    // failures, not once per frame.
+    bool commit();
+    // Whether changes are queued that commit() has not yet written.
+    bool dirty() const;
+    // The database file, or empty for a store in memory.
+    const std::filesystem::path& file() const;
+
+private:
+    struct Impl;
+    explicit PrefStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace kb

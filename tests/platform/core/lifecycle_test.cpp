@@ -1,0 +1,201 @@
+// The lifecycle of scenes, objects and behaviours that all game code relies on.
+
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+using namespace kb;
+using namespace kb::test;
+
+namespace {
+
+struct LifecycleFixture : ::testing::Test {
+    LogCapture log;
+    Journal j;
+    Engine engine;
+};
+
+// A scene: A (active) with child A1 (inactive) with child A2 (active); B (inactive);
+// C (active) whose recorder is disabled.
+void buildMixedScene(Scene& s, Journal& j) {
+    GameObject& a = s.createObject("A");
+    a.addComponent<Recorder>(j, "A");
+    GameObject& a1 = s.createObject("A1", &a);
+    a1.addComponent<Recorder>(j, "A1");
+    a1.setActive(false);
+    GameObject& a2 = s.createObject("A2", &a1);
+    a2.addComponent<Recorder>(j, "A2");
+    GameObject& b = s.createObject("B");
+    b.addComponent<Recorder>(j, "B");
+    b.setActive(false);
+    GameObject& c = s.createObject("C");
+    c.addComponent<Recorder>(j, "C").setEnabled(false);
+}
+
+TEST_F(LifecycleFixture, LoadRunsAwakeAndEnableInTreeOrderThenStartForActiveObjectsOnly) {
+    engine.registerScene("Mixed", [&](Scene& s) { buildMixedScene(s, j); });
+    ASSERT_TRUE(engine.loadSceneNow("Mixed"));
+    // C's recorder is disabled: it wakes (its object is active) but is not enabled.
+    EXPECT_EQ(j.joined(), "A.awake A.onEnable C.awake A.start");
+
+    struct Row {
+        const char* path;
+        bool activeSelf;
+        bool activeInHierarchy;
+    };
+    const Row rows[] = {{"A", true, true},
+                        {"A/A1", false, false},
+                        {"A/A1/A2", true, false},
+                        {"B", false, false},
+                        {"C", true, true}};
+    for (const Row& r : rows) {
+        GameObject* o = engine.find(r.path);
+        ASSERT_NE(o, nullptr) << r.path;
+        EXPECT_EQ(o->activeSelf(), r.activeSelf) << r.path;
+        EXPECT_EQ(o->activeInHierarchy(), r.activeInHierarchy) << r.path;
+    }
+}
+
+TEST_F(LifecycleFixture, FirstActivationWakesAndStartsBeforeFirstUpdate) {
+    engine.registerScene("Mixed", [&](Scene& s) { buildMixedScene(s, j); });
+    engine.loadSceneNow("Mixed");
+    j.clear();
+    engine.find("A/A1")->setActive(true);
+    // Parent first, then child, each woken and enabled; start waits for the frame.
+    EXPECT_EQ(j.joined(), "A1.awake A1.onEnable A2.awake A2.onEnable");
+    j.clear();
+    auto* a1 = engine.find("A/A1")->getComponent<Recorder>();
+    a1->frames = true;
+    engine.runFrame(1.0f / 60);
+    EXPECT_EQ(j.lines.front(), "A1.start");
+    EXPECT_EQ(a1->updates, 1);
+}
+
+TEST_F(LifecycleFixture, ParentActivationTogglesEnableAndDisableOfChildren) {
+    engine.registerScene("Mixed", [&](Scene& s) { buildMixedScene(s, j); });
+    engine.loadSceneNow("Mixed");
+    GameObject* a = engine.find("A");
+    GameObject* a1 = engine.find("A/A1");
+    a1->setActive(true);
+    j.clear();
+    a->setActive(false);
+    EXPECT_EQ(j.joined(), "A.onDisable A1.onDisable A2.onDisable");
+    EXPECT_FALSE(engine.find("A/A1/A2")->activeInHierarchy());
+    j.clear();
+    a->setActive(true);
+    // Re-activation enables again; awake and start never repeat.
+    EXPECT_EQ(j.joined(), "A.onEnable A1.onEnable A2.onEnable");
+    j.clear();
+    // A child that is itself inactive stays out when the parent comes back.
+    a1->setActive(false);
+    a->setActive(false);
+    a->setActive(true);
+    EXPECT_EQ(j.joined(), "A1.onDisable A2.onDisable A.onDisable A.onEnable");
+}
+
+TEST_F(LifecycleFixture, DisabledBehaviourGetsNoUpdatesAndStartsWhenEnabled) {
+    engine.registerScene("Mixed", [&](Scene& s) { buildMixedScene(s, j); });
+    engine.loadSceneNow("Mixed");
+    auto* c = engine.find("C")->getComponent<Recorder>();
+    frames(engine, 3);
+    EXPECT_EQ(c->updates, 0);
+    j.clear();
+    c->setEnabled(true);
+    frames(engine, 2);
+    EXPECT_EQ(j.joined(), "C.onEnable C.start");
+    EXPECT_EQ(c->updates, 2);
+}
+
+TEST_F(LifecycleFixture, DestroyTakesEffectAtTheEndOfTheFrameAndEmptiesHandles) {
+    struct Destroyer : Behaviour {
+        GameObject* victim = nullptr;
+        bool stillThereAfterCall = false;
+        void update() override {
+            if (!victim) return;
+            engine().destroy(*victim);
+            stillThereAfterCall = victim->getComponent<Recorder>() != nullptr;
+            victim = nullptr;
+        }
+    };
+    Destroyer* d = nullptr;
+    engine.registerScene("S", [&](Scene& s) {
+        GameObject& v = s.createObject("Victim");
+        v.addComponent<Recorder>(j, "V");
+        s.createObject("Child", &v).addComponent<Recorder>(j, "VC");
+        d = &s.createObject("D").addComponent<Destroyer>();
+        d->victim = &v;
+    });
+    engine.loadSceneNow("S");
+    Handle<GameObject> victim = engine.find("Victim")->handle();
+    Handle<Recorder> child(engine.find("Victim/Child")->getComponent<Recorder>());
+    j.clear();
+    engine.runFrame(1.0f / 60);
+    EXPECT_TRUE(d->stillThereAfterCall);
+    EXPECT_EQ(j.joined(), "V.onDisable VC.onDisable V.onDestroy VC.onDestroy");
+    EXPECT_FALSE(victim);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(engine.find("Victim"), nullptr);
+}
+
+TEST_F(LifecycleFixture, InstantiatedTemplateWakesAtOnceAndStartsBeforeItsFirstUpdate) {
+    engine.registerScene("S", [](Scene&) {});
+    engine.loadSceneNow("S");
+    ObjectTemplate car{"Car", [&](Scene& s, GameObject* parent) -> GameObject& {
+                           GameObject& root = s.createObject("Car", parent);
+                           root.addComponent<Recorder>(j, "Car", true);
+                           s.createObject("Wheel", &root).addComponent<Recorder>(j, "Wheel");
+                           return root;
+                       }};
+    GameObject& made = engine.instantiate(car, Vec3{1, 0, 2}, Quat::yaw(90));
+    EXPECT_EQ(j.joined(), "Car.awake Car.onEnable Wheel.awake Wheel.onEnable");
+    EXPECT_NEAR(made.transform.position().z, 2, 1e-6);
+    j.clear();
+    engine.runFrame(1.0f / 60);
+    ASSERT_GE(j.lines.size(), 2u);
+    EXPECT_EQ(j.lines[0], "Car.start");
+}
+
+TEST_F(LifecycleFixture, SharedInstanceReadsEmptyOnceItsObjectIsDestroyed) {
+    struct Manager : Behaviour {
+        static inline Handle<Manager> instance;
+        void awake() override {
+            if (!instance) instance = this;
+        }
+    };
+    engine.registerScene("One", [](Scene& s) { s.createObject("M").addComponent<Manager>(); });
+    engine.registerScene("Two", [](Scene& s) { s.createObject("M2").addComponent<Manager>(); });
+    engine.loadSceneNow("One");
+    Manager* first = Manager::instance.get();
+    ASSERT_NE(first, nullptr);
+    engine.loadScene("Two");
+    engine.runFrame(1.0f / 60);
+    // The first manager died with its scene, so the second one registered itself.
+    ASSERT_TRUE(Manager::instance);
+    EXPECT_EQ(Manager::instance->gameObject().name, "M2");
+    engine.loadEmptyScene("Empty");
+    EXPECT_FALSE(Manager::instance);
+}
+
+TEST_F(LifecycleFixture, TransformsComposeThroughParents) {
+    engine.loadEmptyScene("S");
+    Scene& s = *engine.activeScene();
+    GameObject& p = s.createObject("P");
+    p.transform.setLocalPosition({10, 0, 0});
+    p.transform.setLocalRotation(Quat::yaw(90));
+    p.transform.setLocalScale({2, 2, 2});
+    GameObject& c = s.createObject("C", &p);
+    c.transform.setLocalPosition({0, 0, 1});
+    // Yaw 90 turns +z toward +x; scale 2 doubles the offset.
+    const Vec3 w = c.transform.position();
+    EXPECT_NEAR(w.x, 12, 1e-5);
+    EXPECT_NEAR(w.z, 0, 1e-5);
+    EXPECT_NEAR(c.transform.rotation().yawDegrees(), 90, 1e-3);
+    const std::uint64_t before = c.transform.hierarchyVersion();
+    p.transform.translate({1, 0, 0});
+    EXPECT_NE(c.transform.hierarchyVersion(), before);
+    c.setParent(nullptr);
+    EXPECT_NEAR(c.transform.position().x, 13, 1e-5);
+    EXPECT_EQ(c.parent(), nullptr);
+}
+
+} // namespace
