@@ -385,7 +385,6 @@ GameObject& Engine::instantiate(const ObjectTemplate& tmpl, GameObject* parent) 
     --buildDepth_;
     if (!made) made = &scene_->createObject(tmpl.name + " (failed)", parent);
     syncTree(*made);
-    runPendingStartsIfIdle();
     return *made;
 }
 
@@ -492,7 +491,6 @@ void Engine::runPendingStarts() {
     }
 }
 
-void Engine::runPendingStartsIfIdle() {}
 
 // ---------------------------------------------------------------- [SECTION] Frame loop
 
@@ -525,6 +523,7 @@ void Engine::runFrame(float unscaledDeltaSeconds) {
     clock_.time += double(dt) * clock_.timeScale;
     ++clock_.frameCount;
 
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStart();
     runPendingStarts();
     runScheduled();
 

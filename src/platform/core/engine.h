@@ -70,6 +70,7 @@ struct ObjectTemplate {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    virtual void frameStart() {}     // before scheduled operations: answers from other threads land here
     virtual void physicsStep(float fixedDeltaSeconds) { (void)fixedDeltaSeconds; } // after fixedUpdate()
     virtual void afterRoutines() {}  // tweens run here
     virtual void render() {}
@@ -174,7 +175,6 @@ private:
     void computeActive(GameObject& object, bool parentActive);
     void reconcile(Behaviour& behaviour);
     void runPendingStarts();
-    void runPendingStartsIfIdle();
     static std::unique_ptr<GameObject> takeRoot(Scene& scene, GameObject& root);
     void runScheduled();
     void runRoutines();

@@ -116,6 +116,7 @@ struct MemberFn<R (C::*)(A...)> {
     }
     template <auto M, std::size_t... I>
     static void call(Behaviour& b, std::span<const Arg> args, std::index_sequence<I...>) {
+        (void)args; // unused by zero-argument operations
         (static_cast<C&>(b).*M)(argAs<A>(args[I])...);
     }
 };

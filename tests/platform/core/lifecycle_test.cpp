@@ -155,13 +155,14 @@ TEST_F(LifecycleFixture, InstantiatedTemplateWakesAtOnceAndStartsBeforeItsFirstU
     EXPECT_EQ(j.lines[0], "Car.start");
 }
 
+struct Manager : Behaviour {
+    static inline Handle<Manager> instance;
+    void awake() override {
+        if (!instance) instance = this;
+    }
+};
+
 TEST_F(LifecycleFixture, SharedInstanceReadsEmptyOnceItsObjectIsDestroyed) {
-    struct Manager : Behaviour {
-        static inline Handle<Manager> instance;
-        void awake() override {
-            if (!instance) instance = this;
-        }
-    };
     engine.registerScene("One", [](Scene& s) { s.createObject("M").addComponent<Manager>(); });
     engine.registerScene("Two", [](Scene& s) { s.createObject("M2").addComponent<Manager>(); });
     engine.loadSceneNow("One");
