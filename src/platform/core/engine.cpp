@@ -306,6 +306,7 @@ void Engine::loadEmptyScene(std::string name) {
 
 void Engine::goLive(Scene& scene) {
     scene.live_ = true;
+    liveDirty_ = true;
     // Every active object's awake()/onEnable() in tree order, then every start().
     for (std::size_t i = 0; i < scene.rootView_.size(); ++i) syncTree(*scene.rootView_[i]);
     runPendingStarts();
@@ -313,6 +314,8 @@ void Engine::goLive(Scene& scene) {
 }
 
 void Engine::unloadScene() {
+    liveDirty_ = true;
+    ++freeEpoch_;
     if (!scene_) return;
     for (EngineSystem* s : systems_) s->sceneUnloading(*scene_);
     Scene& scene = *scene_;
@@ -345,6 +348,7 @@ void Engine::dontDestroyOnLoad(GameObject& root) {
     clearScene(root);
     persistentView_.push_back(&root);
     persistent_.push_back(std::move(self));
+    liveDirty_ = true;
 }
 
 std::unique_ptr<GameObject> Engine::takeRoot(Scene& scene, GameObject& root) {
@@ -447,6 +451,7 @@ void Engine::reconcile(Behaviour& b) {
 // callbacks see the final state, then awake/onEnable/onDisable in tree order.
 void Engine::syncTree(GameObject& root) {
     if (!isLive(root)) return;
+    liveDirty_ = true;
     const bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
     computeActive(root, parentActive);
     std::vector<Handle<GameObject>> order;
@@ -467,11 +472,13 @@ void Engine::objectDeactivated(GameObject& object) { syncTree(object); }
 
 void Engine::behaviourAdded(Behaviour& behaviour) {
     if (!isLive(*behaviour.owner_)) return;
+    liveDirty_ = true;
     reconcile(behaviour);
 }
 
 void Engine::behaviourEnabledChanged(Behaviour& behaviour) {
     if (!isLive(*behaviour.owner_)) return;
+    liveDirty_ = true;
     reconcile(behaviour);
 }
 
@@ -485,6 +492,7 @@ void Engine::runPendingStarts() {
             b->startQueued_ = false;
             if (b->started_ || !b->isActiveAndEnabled()) continue;
             b->started_ = true;
+            liveDirty_ = true;
             b->start();
         }
         startScratch_.clear();
@@ -495,24 +503,46 @@ void Engine::runPendingStarts() {
 // ---------------------------------------------------------------- [SECTION] Frame loop
 
 namespace {
-template <class F>
-void walk(GameObject& o, F& f) {
-    if (!o.activeInHierarchy()) return;
-    const auto& behaviours = o.behaviours();
-    for (std::size_t i = 0; i < behaviours.size(); ++i) f(*behaviours[i]);
-    const auto& children = o.children();
-    for (std::size_t i = 0; i < children.size(); ++i) walk(*children[i], f);
+// A behaviour that the frame's passes call: started, enabled, not being destroyed, on an
+// object active in the hierarchy.
+bool callable(const Behaviour& b, const GameObject& o) {
+    return b.isActiveAndEnabled() && !b.destroyed() && o.activeInHierarchy();
 }
 } // namespace
 
-void Engine::forEachBehaviour(void (Behaviour::*callback)()) {
-    auto call = [callback](Behaviour& b) {
-        if (b.started_ && b.enabled_ && !b.destroyPending_) (b.*callback)();
-    };
-    for (std::size_t i = 0; i < persistentView_.size(); ++i) walk(*persistentView_[i], call);
-    if (!scene_) return;
-    Scene& scene = *scene_;
-    for (std::size_t i = 0; i < scene.rootView_.size(); ++i) walk(*scene.rootView_[i], call);
+void Engine::collectLive(GameObject& o) {
+    if (!o.activeInHierarchy_) return;
+    for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
+        Behaviour& b = *o.behaviours_[i];
+        if (b.started_ && callable(b, o)) live_.push_back(&b);
+    }
+    for (std::size_t i = 0; i < o.childView_.size(); ++i) collectLive(*o.childView_[i]);
+}
+
+void Engine::rebuildLiveList() {
+    live_.clear();
+    for (std::size_t i = 0; i < persistentView_.size(); ++i) collectLive(*persistentView_[i]);
+    if (scene_)
+        for (std::size_t i = 0; i < scene_->rootView_.size(); ++i) collectLive(*scene_->rootView_[i]);
+    liveDirty_ = false;
+}
+
+// Calls one lifecycle callback on every started, enabled behaviour of an active
+// object. The list is exact while nothing changes; once a callback changes the tree,
+// the rest of the pass checks each behaviour again. Objects switched on during the
+// pass wait for the next one; a pass that sees behaviours freed under it (a scene
+// replaced at once) stops.
+template <class F>
+void Engine::forEachBehaviour(F callback) {
+    if (liveDirty_) rebuildLiveList();
+    const std::uint64_t epoch = freeEpoch_;
+    const std::size_t n = live_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour& b = *live_[i];
+        if (liveDirty_ && !(b.started_ && callable(b, *b.owner_))) continue;
+        callback(b);
+        if (freeEpoch_ != epoch) return;
+    }
 }
 
 void Engine::runFrame(float unscaledDeltaSeconds) {
@@ -536,7 +566,7 @@ void Engine::runFrame(float unscaledDeltaSeconds) {
         const float frameDelta = clock_.deltaTime;
         clock_.deltaTime = clock_.fixedDeltaTime;
         runPendingStarts();
-        forEachBehaviour(&Behaviour::fixedUpdate);
+        forEachBehaviour([](Behaviour& b) { b.fixedUpdate(); });
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(clock_.fixedDeltaTime);
         clock_.deltaTime = frameDelta;
         clock_.inFixedStep = false;
@@ -544,10 +574,10 @@ void Engine::runFrame(float unscaledDeltaSeconds) {
     if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
 
     runPendingStarts();
-    forEachBehaviour(&Behaviour::update);
+    forEachBehaviour([](Behaviour& b) { b.update(); });
     runRoutines();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterRoutines();
-    forEachBehaviour(&Behaviour::lateUpdate);
+    forEachBehaviour([](Behaviour& b) { b.lateUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
     endFrame();
 }
@@ -619,6 +649,8 @@ void Engine::destroy(Behaviour& behaviour) {
 
 void Engine::destroyBehaviourNow(Behaviour& b) {
     if (b.destroyPending_) return;
+    liveDirty_ = true;
+    ++freeEpoch_;
     b.destroyPending_ = true;
     if (b.enabledCalled_) {
         b.enabledCalled_ = false;
@@ -636,6 +668,8 @@ void Engine::destroyBehaviourNow(Behaviour& b) {
 
 void Engine::destroyNow(GameObject& object) {
     if (object.destroyPending_) return;
+    liveDirty_ = true;
+    ++freeEpoch_;
     // Callbacks first, children before parents' removal, then free the subtree.
     std::vector<Handle<GameObject>> order;
     std::function<void(GameObject&)> collect = [&](GameObject& o) {

@@ -178,7 +178,10 @@ private:
     static std::unique_ptr<GameObject> takeRoot(Scene& scene, GameObject& root);
     void runScheduled();
     void runRoutines();
-    void forEachBehaviour(void (Behaviour::*callback)());
+    template <class F>
+    void forEachBehaviour(F callback);
+    void rebuildLiveList();
+    void collectLive(GameObject& object);
     void endFrame();
     void destroyNow(GameObject& object);
     void destroyBehaviourNow(Behaviour& behaviour);
@@ -206,6 +209,12 @@ private:
     std::vector<Handle<Behaviour>> behaviourDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     int buildDepth_ = 0; // while > 0, new objects wait for their lifecycle
+
+    // The behaviours of active objects in tree order, rebuilt when the tree changes, so
+    // that a frame's update passes are a walk over one array.
+    std::vector<Behaviour*> live_;
+    bool liveDirty_ = true;
+    std::uint64_t freeEpoch_ = 0; // bumped whenever behaviours are freed
 
     struct RoutineRunner;
     std::unique_ptr<RoutineRunner> routines_;
