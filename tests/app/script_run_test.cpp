@@ -1,0 +1,191 @@
+// Automation scripts run against a game with a small fixture scene.
+
+#include "app/game.h"
+#include "app/script.h"
+#include "app/script_runner.h"
+#include "core/core.h"
+#include "prefs/prefs.h"
+#include "ui/button.h"
+#include "ui/canvas.h"
+#include "ui/rect_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace kb;
+
+namespace {
+
+class Counter : public Behaviour {
+    KB_BEHAVIOUR(Counter)
+public:
+    static inline Handle<Counter> instance;
+    int total = 0;
+    int updates = 0;
+    float ratio = 0.5f;
+    std::string label = "start";
+    GameObject* panel = nullptr;
+
+    void awake() override {
+        if (!instance) instance = this;
+    }
+    void update() override { ++updates; }
+    void add(int n) { total += n; }
+    void rename(std::string s) { label = std::move(s); }
+    void showPanel() { panel->setActive(true); }
+    void freeze() { engine().clock().timeScale = 0; }
+    void loadOtherLater() { invoke("loadOther", 1.0f); }
+    void loadOther() { engine().loadScene("Other"); }
+};
+
+KB_REGISTER(Counter, KB_OP(add), KB_OP(rename), KB_OP(showPanel), KB_OP(freeze),
+            KB_OP(loadOtherLater), KB_OP(loadOther), KB_FIELD(total), KB_FIELD(updates),
+            KB_FIELD(ratio), KB_FIELD(label), KB_FIELD(panel), KB_INSTANCE(instance))
+
+struct ScriptRunFixture : ::testing::Test {
+    LogCapture log;
+    RunOptions options;
+    Game game{options, Settings{}};
+    int clicks = 0;
+
+    void SetUp() override {
+        game.engine().registerScene("Fixture", [this](Scene& s) {
+            GameObject& canvas = s.createObject("Canvas");
+            canvas.addComponent<Canvas>();
+            canvas.addComponent<RectTransform>();
+            GameObject& pause = s.createObject("Pause", &canvas);
+            pause.addComponent<RectTransform>();
+            GameObject& resume = s.createObject("Resume", &pause);
+            resume.addComponent<RectTransform>();
+            resume.addComponent<Button>().onClick.addListener([this] { ++clicks; });
+            GameObject& panel = s.createObject("Panel");
+            panel.setActive(false);
+            s.createObject("Manager").addComponent<Counter>().panel = &panel;
+        });
+        game.engine().registerScene("Other", [](Scene& s) { s.createObject("Nothing"); });
+    }
+
+    // Runs a script from text; returns the exit status and keeps what it printed.
+    int run(const std::string& text, std::string* printed = nullptr) {
+        ScriptError error;
+        auto script = parseScript(text, error);
+        EXPECT_TRUE(script) << "line " << error.line << ": " << error.message;
+        if (!script) return 2;
+        std::ostringstream out;
+        ScriptRunner runner(game, out);
+        const int status = runner.run(*script);
+        if (printed) *printed = out.str();
+        return status;
+    }
+};
+
+TEST_F(ScriptRunFixture, PreferencesSetAndExpectedAcrossWaits) {
+    ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
+    EXPECT_EQ(run("set pref int Vehicle0 1\n"
+                  "wait 0.5\n"
+                  "expect pref Vehicle0 1\n"
+                  "set pref float TotalEarning 1\n"
+                  "expect pref TotalEarning 1\n"
+                  "set pref float Mode 0.1\n"
+                  "expect pref Mode 0.1\n"
+                  "expect pref Missing 0\n"
+                  "expect pref Missing \"\"\n"
+                  "set pref string PlayerName \"Ann Lee\"\n"
+                  "frames 2\n"
+                  "expect pref PlayerName \"Ann Lee\"\n"),
+              0);
+    // Every write reached the database with the frame it was made in.
+    EXPECT_FALSE(game.prefs().dirty());
+    EXPECT_EQ(game.prefs().getFloat("TotalEarning"), 1.0f);
+}
+
+TEST_F(ScriptRunFixture, AFailedExpectationStopsTheRunNamingItsLine) {
+    ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
+    std::string printed;
+    EXPECT_EQ(run("set pref int Coins 3\n"
+                  "wait 0.1\n"
+                  "expect pref Coins 4\n"
+                  "set pref int Coins 9\n",
+                  &printed),
+              1);
+    EXPECT_NE(printed.find("line 3: expect pref Coins 4"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("expected 4, found 3"), std::string::npos) << printed;
+    EXPECT_EQ(game.prefs().getInt("Coins"), 3); // the run stopped at line 3
+}
+
+TEST_F(ScriptRunFixture, CallsAndFieldsReachTheSharedInstance) {
+    ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
+    EXPECT_EQ(run("call Counter.add 5\n"
+                  "call Counter.add -2\n"
+                  "expect field Counter.total 3\n"
+                  "expect field Counter.ratio 0.5\n"
+                  "call Counter.rename \"two words\"\n"
+                  "expect field Counter.label \"two words\"\n"
+                  "expect active Counter.panel false\n"
+                  "expect active Panel false\n"
+                  "call Counter.showPanel\n"
+                  "expect active Counter.panel true\n"
+                  "expect active Canvas/Pause/Resume true\n"
+                  "expect active Canvas/Nowhere false\n"),
+              0);
+}
+
+TEST_F(ScriptRunFixture, RuntimeFailuresSayWhatWasWrong) {
+    ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
+    struct Case {
+        const char* line;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"call Counter.add many", "argument 1 'many' is not int"},
+        {"call Counter.add 1 2", "no operation add taking 2"},
+        {"call Missing.op", "no Missing in the scene"},
+        {"expect field Counter.secret 1", "no field secret"},
+        {"expect field Counter.total 7", "expected 7, found 0"},
+        {"expect scene Garage", "expected scene Garage, found Fixture"},
+        {"load Nowhere", "no scene named 'Nowhere'"},
+        {"tap Canvas/Missing", "no object at Canvas/Missing"},
+        {"tap Panel", "cannot tap Panel"},
+        {"hold gas 1", "no on-screen controls"},
+        {"autopilot on", "no player car"},
+        {"until scene Other 0.5", "scene Other not loaded after 0.5 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string printed;
+        EXPECT_EQ(run(std::string("frames 1\n") + c.line + "\n", &printed), 1);
+        EXPECT_NE(printed.find(std::string("line 2: ") + c.line), std::string::npos) << printed;
+        EXPECT_NE(printed.find(c.fragment), std::string::npos) << printed;
+    }
+}
+
+TEST_F(ScriptRunFixture, WaitsCountUnscaledTimeAndUntilWaitsForTheScene) {
+    ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
+    EXPECT_EQ(run("call Counter.freeze\n"
+                  "wait 1\n"
+                  "expect field Counter.updates 60\n"),
+              0);
+    game.engine().clock().timeScale = 1;
+    EXPECT_EQ(run("call Counter.loadOtherLater\n"
+                  "until scene Other 2\n"
+                  "expect scene Other\n"),
+              0);
+}
+
+TEST_F(ScriptRunFixture, TapClicksAShownButton) {
+    ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
+    EXPECT_EQ(run("tap Canvas/Pause/Resume\ntap Canvas/Pause/Resume\n"), 0);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ScriptRunFixture, StartWithoutASplashSceneSaysSoAndRunsAnEmptyScene) {
+    RunOptions bare;
+    Game other(bare, Settings{});
+    ASSERT_TRUE(other.start());
+    EXPECT_TRUE(log.contains("Splash"));
+    ASSERT_NE(other.engine().activeScene(), nullptr);
+    other.frame();
+}
+
+} // namespace
