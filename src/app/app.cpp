@@ -1,12 +1,99 @@
 #include "app/app.h"
 
+#include "app/game.h"
+#include "app/options.h"
+#include "app/script.h"
+#include "app/script_runner.h"
+#include "app/settings.h"
 #include "core/core.h"
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
 namespace kb {
-int runApp(int, char**) {
-    Engine engine;
-    engine.loadEmptyScene("Empty");
-    engine.runFrame(1.0f / 60.0f);
-    return 0;
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void onSignal(int) { stopRequested = true; }
+
+bool readFile(const std::filesystem::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
 }
+
+} // namespace
+
+int runApp(int argc, char** argv) {
+    RunOptions options;
+    if (auto status = parseOptions(argc, argv, options)) return *status;
+
+    // The script is checked whole before anything runs.
+    std::optional<Script> script;
+    if (!options.script.empty()) {
+        std::string text;
+        if (!readFile(options.script, text)) {
+            std::cerr << "cannot read the script " << options.script.string() << "\n";
+            return 2;
+        }
+        ScriptError error;
+        script = parseScript(text, error);
+        if (!script) {
+            std::cerr << options.script.string() << " line " << error.line << ": " << error.message
+                      << "\n";
+            return 2;
+        }
+    }
+
+    Settings settings;
+    if (!options.config.empty()) {
+        std::string error;
+        if (!loadSettings(options.config, settings, error)) {
+            std::cerr << "--config: " << error << "\n";
+            return 2;
+        }
+    }
+
+    // Until the windowed edition exists, every run is headless; a run that asked for a
+    // window keeps real time, so that it behaves like the game it stands in for.
+    const bool pacedToRealTime = !options.headless && !script;
+    if (!options.headless) {
+        std::cerr << "kerbside: the windowed edition is not built yet; running headless "
+                     "(stop with Ctrl+C)\n";
+        options.headless = true;
+    }
+    if (options.date) Calendar::setFixed(options.date);
+
+    Game game(options, settings);
+    if (!game.start()) return 2;
+
+    if (script) {
+        ScriptRunner runner(game, std::cout);
+        const int status = runner.run(*script);
+        if (status != 0) return status;
+        return game.commit() ? 0 : 1;
+    }
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    auto next = std::chrono::steady_clock::now();
+    while (!stopRequested) {
+        game.frame();
+        if (pacedToRealTime) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    return game.commit() ? 0 : 1;
+}
+
 } // namespace kb

@@ -62,17 +62,17 @@ TEST_F(CliFixture, AScriptThatPassesCommitsTheStoreAndExitsZero) {
 
 TEST_F(CliFixture, AWrongExpectationExitsOneAndABadLineExitsTwo) {
     std::string out;
-    const fs::path wrong = write("wrong.txt", "set pref int Coins 3\nexpect pref Coins 4\n");
-    EXPECT_EQ(kerbside(common() + " --script " + wrong.string(), out), 1);
-    EXPECT_NE(out.find("line 2: expect pref Coins 4"), std::string::npos) << out;
-    EXPECT_NE(out.find("found 3"), std::string::npos) << out;
-
     const fs::path bad = write("bad.txt", "wait 1\nwiat 2\n");
     EXPECT_EQ(kerbside(common() + " --script " + bad.string(), out), 2);
     EXPECT_NE(out.find("line 2"), std::string::npos) << out;
     EXPECT_NE(out.find("unknown command 'wiat'"), std::string::npos) << out;
     // Refused before the run: nothing was started, so no store was written.
     EXPECT_FALSE(fs::exists(dir / "data" / "prefs.db"));
+
+    const fs::path wrong = write("wrong.txt", "set pref int Coins 3\nexpect pref Coins 4\n");
+    EXPECT_EQ(kerbside(common() + " --script " + wrong.string(), out), 1);
+    EXPECT_NE(out.find("line 2: expect pref Coins 4"), std::string::npos) << out;
+    EXPECT_NE(out.find("found 3"), std::string::npos) << out;
 }
 
 TEST_F(CliFixture, BadCommandLinesExitTwo) {

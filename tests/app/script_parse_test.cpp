@@ -30,7 +30,7 @@ TEST(ScriptParse, EveryCommandParsesIntoItsParts) {
                               error);
     ASSERT_TRUE(script) << error.line << ": " << error.message;
     const auto& c = script->commands;
-    ASSERT_EQ(c.size(), 16u);
+    ASSERT_EQ(c.size(), 15u);
     EXPECT_EQ(c[0].kind, ScriptCommandKind::Load);
     EXPECT_EQ(c[0].line, 2);
     EXPECT_EQ(c[1].seconds, 1.5);

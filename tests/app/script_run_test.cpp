@@ -183,7 +183,7 @@ TEST_F(ScriptRunFixture, StartWithoutASplashSceneSaysSoAndRunsAnEmptyScene) {
     RunOptions bare;
     Game other(bare, Settings{});
     ASSERT_TRUE(other.start());
-    EXPECT_TRUE(log.contains("Splash"));
+    EXPECT_TRUE(log.contains("Splash")) << log.text();
     ASSERT_NE(other.engine().activeScene(), nullptr);
     other.frame();
 }

@@ -1,0 +1,133 @@
+#include "app/game.h"
+
+#include "core/core.h"
+#include "device/device.h"
+#include "net/http_client.h"
+#include "net/net_system.h"
+#include "prefs/prefs.h"
+#include "prefs/prefs_system.h"
+#include "render/null_render_backend.h"
+#include "render/render_system.h"
+#include "tween/tween_system.h"
+#include "ui/ui_system.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace kb {
+
+// Declaration order is construction order: the log first, the store before the engine
+// (the engine's last frame may still write), every system after the engine it joins.
+struct Game::Parts {
+    std::ofstream logFile;
+    Log::Sink previousSink;
+    std::unique_ptr<PrefStore> store;
+    Engine engine;
+    PrefsCommitSystem prefsCommit{*store};
+    HttpClient http;
+    NetSystem net{http};
+    Device device;
+    UiSystem ui{engine};
+    TweenSystem tweens{engine};
+    NullRenderBackend nullRenderer;
+    RenderSystem rendering{engine, nullRenderer};
+
+    Parts(std::unique_ptr<PrefStore> s, std::uint64_t seed, DeviceSettings deviceSettings)
+        : store(std::move(s)), engine(seed), device(std::move(deviceSettings)) {}
+};
+
+namespace {
+
+DeviceSettings deviceSettingsFrom(const Settings& s) {
+    DeviceSettings d;
+    d.platform = s.platform;
+    d.applicationId = s.applicationId;
+    d.reachability = reachabilityFromName(s.reachability).value_or(d.reachability);
+    d.launchBrowser = s.launchBrowser;
+    return d;
+}
+
+std::unique_ptr<PrefStore> openStore(const std::filesystem::path& dataDir) {
+    if (dataDir.empty()) return PrefStore::inMemory();
+    return PrefStore::open(dataDir / "prefs.db");
+}
+
+} // namespace
+
+Game::Game(const RunOptions& options, const Settings& settings) : options_(options) {
+    std::ofstream logFile;
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        logFile.open(options.dataDir / "kerbside.log", std::ios::app);
+        if (!logFile) std::cerr << "kerbside: cannot write the log in " << options.dataDir.string() << "\n";
+    }
+    Log::setEcho(!options.quiet);
+    parts_ = std::make_unique<Parts>(openStore(options.dataDir), options.seed, deviceSettingsFrom(settings));
+    Parts& p = *parts_;
+    p.logFile = std::move(logFile);
+    if (p.logFile.is_open()) {
+        std::ostream* file = &p.logFile;
+        p.previousSink = Log::setSink([file](LogLevel level, std::string_view line) {
+            static constexpr const char* names[] = {"info", "warning", "error"};
+            *file << names[int(level)] << ": " << line << '\n';
+            file->flush();
+        });
+    }
+
+    Engine& e = p.engine;
+    e.addSystem(p.net);
+    e.addSystem(p.prefsCommit);
+    e.setService<PrefStore>(p.store.get());
+    e.setService<HttpClient>(&p.http);
+    e.setService<Device>(&p.device);
+    e.setService<UiSystem>(&p.ui);
+    p.ui.setScreenSize(options.width, options.height);
+    Log::info("kerbside started: " + std::string(options.headless ? "headless" : "windowed") +
+              ", seed " + std::to_string(options.seed) +
+              (options.dataDir.empty() ? ", store in memory"
+                                       : ", data in " + options.dataDir.string()));
+}
+
+Game::~Game() {
+    Parts& p = *parts_;
+    p.store->commit();
+    p.engine.removeSystem(p.prefsCommit);
+    p.engine.removeSystem(p.net);
+    if (p.logFile.is_open()) Log::setSink(p.previousSink);
+    parts_.reset();
+}
+
+Engine& Game::engine() { return parts_->engine; }
+PrefStore& Game::prefs() { return *parts_->store; }
+UiSystem& Game::ui() { return parts_->ui; }
+RenderBackend& Game::renderer() { return parts_->rendering.backend(); }
+Device& Game::device() { return parts_->device; }
+
+bool Game::start() {
+    Engine& e = engine();
+    if (!options_.scene.empty()) {
+        if (!e.hasScene(options_.scene)) {
+            std::cerr << "--scene: no scene named '" << options_.scene << "'";
+            const auto names = e.sceneNames();
+            if (!names.empty()) {
+                std::cerr << "; the scenes are:";
+                for (const auto& n : names) std::cerr << " " << n;
+            }
+            std::cerr << "\n";
+            return false;
+        }
+        return e.loadSceneNow(options_.scene);
+    }
+    if (e.hasScene("Splash")) return e.loadSceneNow("Splash");
+    Log::info("no scene named Splash is registered yet: starting in an empty scene");
+    e.loadEmptyScene("Empty");
+    return true;
+}
+
+void Game::frame() { engine().runFrame(kFrameSeconds); }
+
+bool Game::commit() { return prefs().commit(); }
+
+} // namespace kb

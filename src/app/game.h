@@ -1,0 +1,50 @@
+#pragma once
+// One run of the game: the engine with every system of the engine layer plugged in,
+// the preference store, the log file, and the first scene.
+
+#include "app/options.h"
+#include "app/settings.h"
+
+#include <memory>
+
+namespace kb {
+
+class Engine;
+class PrefStore;
+class UiSystem;
+class RenderBackend;
+class Device;
+
+class Game {
+public:
+    // A virtual frame of the headless loop: 60 frames a second of game-loop time.
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    // An empty data directory in `options` keeps the store in memory and writes no
+    // log file (tests).
+    Game(const RunOptions& options, const Settings& settings);
+    ~Game(); // commits the store
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    Engine& engine();
+    PrefStore& prefs();
+    UiSystem& ui();
+    RenderBackend& renderer();
+    Device& device();
+
+    // Loads the first scene: --scene, else "Splash", else an empty scene (and says so).
+    // Returns false when --scene names a scene that does not exist.
+    bool start();
+    // Runs one frame of kFrameSeconds.
+    void frame();
+    // Commits the store now; false when the commit failed (it is retried later).
+    bool commit();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    RunOptions options_;
+};
+
+} // namespace kb

@@ -1,0 +1,57 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace kb {
+
+std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
+    CLI::App cli{"Kerbside, the driving-school game (desktop edition)", "kerbside"};
+    std::string date;
+    std::string dataDir, script, config;
+    cli.add_flag("--headless", o.headless, "run with no window on a virtual clock of 60 frames a second");
+    cli.add_option("--data-dir", dataDir, "where the preference store and logs live");
+    cli.add_option("--scene", o.scene, "start in this scene instead of the splash");
+    cli.add_option("--script", script, "run this automation script")->check(CLI::ExistingFile);
+    cli.add_option("--config", config, "settings file (JSON): URLs, ad simulation, platform")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--seed", o.seed, "seed of the random numbers");
+    cli.add_option("--width", o.width, "window or offscreen width")->check(CLI::Range(64, 16384));
+    cli.add_option("--height", o.height, "window or offscreen height")->check(CLI::Range(64, 16384));
+    cli.add_flag("--render", o.render, "with --headless: draw offscreen so that screenshots work");
+    cli.add_option("--date", date, "fix the calendar date (YYYY-MM-DD) that daily rewards read");
+    cli.add_flag("--quiet", o.quiet, "write log lines to the log file only");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = cli.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+    if (!date.empty()) {
+        o.date = CalendarDate::parse(date);
+        if (!o.date) {
+            std::cerr << "--date: '" << date << "' is not a date YYYY-MM-DD\n";
+            return 2;
+        }
+    }
+    if (o.render && !o.headless) {
+        std::cerr << "--render goes with --headless (a windowed run draws anyway)\n";
+        return 2;
+    }
+    o.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
+    o.script = script;
+    o.config = config;
+    return std::nullopt;
+}
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "kerbside";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "kerbside";
+    return std::filesystem::current_path() / "kerbside-data";
+}
+
+} // namespace kb

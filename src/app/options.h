@@ -1,0 +1,34 @@
+#pragma once
+// The kerbside command line.
+
+#include "core/calendar.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kb {
+
+struct RunOptions {
+    bool headless = false;
+    std::filesystem::path dataDir; // empty: the user's data directory
+    std::string scene;             // empty: the splash
+    std::filesystem::path script;
+    std::filesystem::path config;
+    std::uint64_t seed = 1;
+    int width = 1280;
+    int height = 720;
+    bool render = false;
+    std::optional<CalendarDate> date;
+    bool quiet = false; // log lines go only to the log file
+};
+
+// Parses the command line. Returns the exit status to stop with (0 for --help, 2 for a
+// bad command line, after printing why), or nullopt to run.
+std::optional<int> parseOptions(int argc, char** argv, RunOptions& options);
+
+// $XDG_DATA_HOME/kerbside, or ~/.local/share/kerbside.
+std::filesystem::path defaultDataDir();
+
+} // namespace kb

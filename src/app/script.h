@@ -1,0 +1,67 @@
+#pragma once
+// Automation scripts: one command a line, `#` starts a comment, an argument in double
+// quotes may hold spaces. The whole script is parsed before the run starts, so that a
+// typo on line 40 is found before 39 lines of driving.
+
+#include "core/calendar.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kb {
+
+enum class ScriptCommandKind {
+    Load,         // load SCENE
+    Wait,         // wait SECONDS
+    Frames,       // frames N
+    Tap,          // tap PATH
+    Call,         // call Class.operation [ARG...]
+    Hold,         // hold gas|brake|left|right SECONDS
+    Autopilot,    // autopilot on|off
+    UntilScene,   // until scene NAME SECONDS
+    ExpectScene,  // expect scene NAME
+    ExpectPref,   // expect pref KEY VALUE
+    ExpectField,  // expect field Class.field VALUE
+    ExpectActive, // expect active PATH|Class.field true|false
+    SetPref,      // set pref int|float|string KEY VALUE
+    SetDate,      // set date YYYY-MM-DD
+    Screenshot,   // screenshot FILE.png
+};
+
+enum class ScriptPrefType { Int, Float, String };
+
+struct ScriptCommand {
+    ScriptCommandKind kind{};
+    int line = 0;
+    std::string source; // the line as written, for messages
+    // Names and values, by command: the scene, path, key, control, file name...
+    std::string target;      // SCENE, PATH, Class, KEY, CONTROL, FILE
+    std::string member;      // operation or field of Class.member
+    std::string value;       // expected or written value
+    std::vector<std::string> args; // call arguments
+    double seconds = 0;
+    long long count = 0;
+    bool flag = false; // autopilot on, expect active true
+    ScriptPrefType prefType = ScriptPrefType::Int;
+    CalendarDate date;
+};
+
+struct Script {
+    std::vector<ScriptCommand> commands;
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+// Splits a line into words; a double-quoted word may hold spaces and \" or \\.
+// Stops at a `#` outside quotes. Returns false with a message on an open quote.
+bool splitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error);
+
+// Parses a whole script. On the first bad line, returns nullopt and fills `error`.
+std::optional<Script> parseScript(std::string_view text, ScriptError& error);
+
+} // namespace kb

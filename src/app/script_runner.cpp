@@ -1,0 +1,315 @@
+#include "app/script_runner.h"
+
+#include "app/game.h"
+#include "core/core.h"
+#include "prefs/prefs.h"
+#include "render/render_backend.h"
+#include "text/number_format.h"
+#include "ui/ui_system.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+namespace kb {
+namespace {
+
+void collectBehaviours(GameObject& o, std::string_view cls, std::vector<Behaviour*>& out) {
+    for (auto& b : o.behaviours())
+        if (!b->destroyed() && b->className() == cls) out.push_back(b.get());
+    for (GameObject* c : o.children()) collectBehaviours(*c, cls, out);
+}
+
+std::string fieldText(const FieldValue& v) {
+    struct Visitor {
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(int i) const { return std::to_string(i); }
+        std::string operator()(float f) const { return formatDefault(f); }
+        std::string operator()(double d) const { return formatDefault(d); }
+        std::string operator()(const std::string& s) const { return s; }
+        std::string operator()(const GameObject* o) const { return o ? o->path() : "null"; }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    const char* end = s.data() + s.size();
+    auto r = std::from_chars(s.data(), end, out);
+    return !s.empty() && r.ec == std::errc{} && r.ptr == end;
+}
+
+// A float written by the game and a value written in a script match when the
+// script's number, read as a float, is the same float.
+bool sameFloat(double stored, const std::string& expected) {
+    double e;
+    return parseNumber(expected, e) && float(e) == float(stored);
+}
+
+bool convertArg(const std::string& text, ArgKind kind, Arg& out) {
+    const char* end = text.data() + text.size();
+    switch (kind) {
+    case ArgKind::Int: {
+        int v;
+        auto r = std::from_chars(text.data(), end, v);
+        if (text.empty() || r.ec != std::errc{} || r.ptr != end) return false;
+        out = v;
+        return true;
+    }
+    case ArgKind::Float: {
+        double v;
+        if (!parseNumber(text, v) || !std::isfinite(v)) return false;
+        out = float(v);
+        return true;
+    }
+    case ArgKind::Bool:
+        if (text != "true" && text != "false") return false;
+        out = text == "true";
+        return true;
+    case ArgKind::String:
+        out = text;
+        return true;
+    }
+    return false;
+}
+
+const char* kindName(ArgKind k) {
+    switch (k) {
+    case ArgKind::Int: return "int";
+    case ArgKind::Float: return "float";
+    case ArgKind::Bool: return "bool";
+    case ArgKind::String: return "string";
+    }
+    return "?";
+}
+
+} // namespace
+
+int ScriptRunner::run(const Script& script) {
+    for (const ScriptCommand& c : script.commands) {
+        std::string failure;
+        if (!execute(c, failure)) {
+            out_ << "line " << c.line << ": " << c.source << "\n  " << failure << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool ScriptRunner::advance(double seconds) {
+    Engine& e = game_.engine();
+    const double until = e.clock().unscaledTime + seconds;
+    while (e.clock().unscaledTime + kTimeEpsilon < until) game_.frame();
+    return true;
+}
+
+Behaviour* ScriptRunner::resolveClass(const std::string& cls, std::string& failure) {
+    Engine& e = game_.engine();
+    std::vector<Behaviour*> found;
+    if (Scene* s = e.activeScene())
+        for (GameObject* root : s->roots()) collectBehaviours(*root, cls, found);
+    for (GameObject* root : e.persistentObjects()) collectBehaviours(*root, cls, found);
+    if (found.empty()) {
+        failure = "no " + cls + " in the scene";
+        return nullptr;
+    }
+    const OperationTable& table = found.front()->operations();
+    if (table.instance) {
+        if (Behaviour* b = table.instance()) return b;
+        failure = cls + ".instance is empty";
+        return nullptr;
+    }
+    if (found.size() > 1) {
+        failure = std::to_string(found.size()) + " behaviours of class " + cls +
+                  " and no shared instance: which one is meant?";
+        return nullptr;
+    }
+    return found.front();
+}
+
+bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
+    Engine& engine = game_.engine();
+    PrefStore& prefs = game_.prefs();
+    const auto sceneName = [&]() -> std::string {
+        return engine.activeScene() ? engine.activeScene()->name() : std::string("(none)");
+    };
+
+    switch (c.kind) {
+    case ScriptCommandKind::Load:
+        if (!engine.hasScene(c.target)) {
+            failure = "no scene named '" + c.target + "'";
+            return false;
+        }
+        engine.loadScene(c.target);
+        game_.frame(); // the switch happens at the end of this frame
+        return true;
+
+    case ScriptCommandKind::Wait: return advance(c.seconds);
+
+    case ScriptCommandKind::Frames:
+        for (long long i = 0; i < c.count; ++i) game_.frame();
+        return true;
+
+    case ScriptCommandKind::Tap: {
+        GameObject* o = engine.find(c.target);
+        if (!o) {
+            failure = "no object at " + c.target;
+            return false;
+        }
+        TapResult r = game_.ui().tapObject(*o);
+        if (!r.ok) {
+            failure = "cannot tap " + c.target + ": " + r.reason;
+            return false;
+        }
+        return true;
+    }
+
+    case ScriptCommandKind::Call: {
+        Behaviour* b = resolveClass(c.target, failure);
+        if (!b) return false;
+        const Operation* op = b->operations().find(c.member, int(c.args.size()));
+        if (!op) {
+            failure = c.target + " has no operation " + c.member + " taking " +
+                      std::to_string(c.args.size()) + " argument(s)";
+            return false;
+        }
+        std::vector<Arg> args(c.args.size());
+        for (std::size_t i = 0; i < c.args.size(); ++i)
+            if (!convertArg(c.args[i], op->kinds[i], args[i])) {
+                failure = "argument " + std::to_string(i + 1) + " '" + c.args[i] + "' is not " +
+                          kindName(op->kinds[i]);
+                return false;
+            }
+        op->call(*b, args);
+        return true;
+    }
+
+    case ScriptCommandKind::Hold: {
+        auto* controls = engine.service<AutomationControls>();
+        if (!controls) {
+            failure = "no on-screen controls in scene " + sceneName();
+            return false;
+        }
+        if (!controls->setControlHeld(c.target, true, failure)) return false;
+        advance(c.seconds);
+        std::string ignored;
+        if (auto* again = engine.service<AutomationControls>())
+            again->setControlHeld(c.target, false, ignored);
+        return true;
+    }
+
+    case ScriptCommandKind::Autopilot: {
+        auto* pilot = engine.service<AutomationAutopilot>();
+        if (!pilot) {
+            failure = "no player car to drive in scene " + sceneName();
+            return false;
+        }
+        return pilot->setAutopilot(c.flag, failure);
+    }
+
+    case ScriptCommandKind::UntilScene: {
+        const double until = engine.clock().unscaledTime + c.seconds;
+        while (sceneName() != c.target) {
+            if (engine.clock().unscaledTime + kTimeEpsilon >= until) {
+                failure = "scene " + c.target + " not loaded after " + formatDefault(c.seconds) +
+                          " s; the scene is " + sceneName();
+                return false;
+            }
+            game_.frame();
+        }
+        return true;
+    }
+
+    case ScriptCommandKind::ExpectScene:
+        if (sceneName() == c.target) return true;
+        failure = "expected scene " + c.target + ", found " + sceneName();
+        return false;
+
+    case ScriptCommandKind::ExpectPref: {
+        if (!prefs.hasKey(c.target)) {
+            if (c.value == "0" || c.value.empty()) return true;
+            failure = "expected " + c.value + ", found no value (reads 0 or \"\")";
+            return false;
+        }
+        const std::string found = prefs.textOf(c.target);
+        if (found == c.value) return true;
+        if (prefs.typeOf(c.target) == PrefType::Float && sameFloat(prefs.getFloat(c.target), c.value))
+            return true;
+        failure = "expected " + c.value + ", found " + found;
+        return false;
+    }
+
+    case ScriptCommandKind::ExpectField: {
+        Behaviour* b = resolveClass(c.target, failure);
+        if (!b) return false;
+        const Field* f = b->operations().findField(c.member);
+        if (!f) {
+            failure = c.target + " has no field " + c.member + " that scripts may read";
+            return false;
+        }
+        const FieldValue v = f->read(*b);
+        const std::string found = fieldText(v);
+        if (found == c.value) return true;
+        if (const float* fl = std::get_if<float>(&v); fl && sameFloat(*fl, c.value)) return true;
+        if (const double* d = std::get_if<double>(&v); d && sameFloat(*d, c.value)) return true;
+        failure = "expected " + c.value + ", found " + found;
+        return false;
+    }
+
+    case ScriptCommandKind::ExpectActive: {
+        const GameObject* o = nullptr;
+        std::string what = c.target;
+        const auto dot = c.target.rfind('.');
+        std::string cls = dot == std::string::npos ? "" : c.target.substr(0, dot);
+        const bool isField = c.target.find('/') == std::string::npos && dot != std::string::npos &&
+                             dot > 0 && dot + 1 < c.target.size() && !engine.find(c.target);
+        if (isField) {
+            Behaviour* b = resolveClass(cls, failure);
+            if (!b) return false;
+            const Field* f = b->operations().findField(c.target.substr(dot + 1));
+            if (!f) {
+                failure = cls + " has no field " + c.target.substr(dot + 1) + " that scripts may read";
+                return false;
+            }
+            const FieldValue v = f->read(*b);
+            if (const auto* obj = std::get_if<const GameObject*>(&v)) o = *obj;
+            else if (const auto* flag = std::get_if<bool>(&v)) {
+                if (*flag == c.flag) return true;
+                failure = std::string("expected ") + (c.flag ? "true" : "false") + ", found " +
+                          (*flag ? "true" : "false");
+                return false;
+            } else {
+                failure = c.target + " is not an object";
+                return false;
+            }
+        } else {
+            o = engine.find(c.target);
+        }
+        const bool active = o && o->activeInHierarchy();
+        if (active == c.flag) return true;
+        failure = std::string("expected ") + (c.flag ? "active" : "inactive") + ", found " +
+                  (!o ? "no object" : active ? "active" : "inactive");
+        return false;
+    }
+
+    case ScriptCommandKind::SetPref:
+        switch (c.prefType) {
+        case ScriptPrefType::Int: prefs.setInt(c.target, std::stoi(c.value)); break;
+        case ScriptPrefType::Float: prefs.setFloat(c.target, std::stof(c.value)); break;
+        case ScriptPrefType::String: prefs.setString(c.target, c.value); break;
+        }
+        return true;
+
+    case ScriptCommandKind::SetDate: Calendar::setFixed(c.date); return true;
+
+    case ScriptCommandKind::Screenshot: {
+        std::string error;
+        if (!game_.renderer().screenshot(c.target, error))
+            out_ << "line " << c.line << ": screenshot " << c.target << " not taken: " << error << "\n";
+        return true;
+    }
+    }
+    failure = "unknown command";
+    return false;
+}
+
+} // namespace kb

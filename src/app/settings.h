@@ -1,0 +1,30 @@
+#pragma once
+// The run's settings file (--config): addresses, the platform profile and the ad
+// simulation. Everything has a default, so a run needs no file at all.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace kb {
+
+struct Settings {
+    // Platform profile.
+    std::string platform = "Android";
+    std::string applicationId = "com.kerbside.drivingschool";
+    std::string reachability = "wifi"; // wifi, carrier or none
+    bool launchBrowser = false;        // open external pages in the system browser
+    // Addresses (empty: not used).
+    std::string remoteConfigUrl;
+    std::string analyticsUrl;
+    // The ad simulation, read by the advertising set-up.
+    nlohmann::json ads = nlohmann::json::object();
+};
+
+// Reads a settings file. Unknown keys and values of the wrong type are reported with
+// a warning and keep their defaults; a file that is not JSON gives false with `error`
+// set, and the defaults.
+bool loadSettings(const std::filesystem::path& file, Settings& settings, std::string& error);
+
+} // namespace kb

@@ -1,0 +1,9 @@
+#include "net/net_system.h"
+
+namespace kb {
+
+void NetSystem::frameStart() {
+    client_.poll();
+}
+
+} // namespace kb
