@@ -92,6 +92,7 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
 
 Game::~Game() {
     Parts& p = *parts_;
+    p.engine.shutdown(); // last writes of onDestroy reach the store
     p.store->commit();
     p.engine.removeSystem(p.prefsCommit);
     p.engine.removeSystem(p.net);

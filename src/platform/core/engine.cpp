@@ -200,12 +200,17 @@ Engine::Engine(std::uint64_t seed) : random_(seed), routines_(std::make_unique<R
 }
 
 Engine::~Engine() {
+    shutdown();
+    if (gCurrentEngine == this) gCurrentEngine = previousCurrent_;
+}
+
+void Engine::shutdown() {
     // Tear down as a scene unload does, so behaviours see onDisable/onDestroy.
     unloadScene();
     while (!persistentView_.empty()) destroyNow(*persistentView_.back());
     for (auto& s : routines_->slots) RoutineRunner::release(*s);
     routines_->slots.clear();
-    if (gCurrentEngine == this) gCurrentEngine = previousCurrent_;
+    scheduled_.clear();
 }
 
 Engine* Engine::current() { return gCurrentEngine; }

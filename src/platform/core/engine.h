@@ -104,6 +104,10 @@ public:
     // Called with the name of every scene that went live.
     std::function<void(const std::string&)> onSceneLoaded;
 
+    // Destroys the scene and the persistent objects (onDisable/onDestroy run) while the
+    // systems are still there; the app calls it before it takes the systems down.
+    void shutdown();
+
     // Objects that survive scene loads (the advertising set-up).
     GameObject& createPersistentObject(std::string name);
     void dontDestroyOnLoad(GameObject& root);

@@ -18,8 +18,11 @@ namespace kb::prefs_detail {
 std::string corruptStamp();
 
 // Moves `file` and its companions aside under `stamp`. Returns the new path of the main
-// file, or an empty path with `error` set when it could not be moved (then nothing of the
-// set was moved, or the companions that could not be moved are named in `error`).
+// file with `error` empty when the whole set moved. When the main file could not be moved,
+// returns an empty path with `error` set, and nothing was moved. When the main file moved
+// but a companion did not, returns the new path with `error` naming the companions left
+// behind: the caller must not start a fresh database at `file` then, since SQLite would
+// read a stale "-wal" or "-journal" back into it.
 std::filesystem::path moveAside(const std::filesystem::path& file, std::string_view stamp,
                                 std::string& error);
 

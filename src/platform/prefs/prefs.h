@@ -5,8 +5,10 @@
 // Reads come from an in-memory copy and never touch the disk. Writes change the copy at
 // once and are queued; commit() writes every queued change to the database file in one
 // transaction (the frame loop calls it at the end of each frame, and the destructor calls
-// it on exit). So a crash loses at most the writes of the frame in progress and never
-// leaves the file half-written.
+// it on exit). So a crash or a killed process loses at most the writes of the frame in
+// progress and never leaves the file half-written. (The file runs in WAL mode with
+// synchronous=NORMAL: only a power loss can also drop the last few commits.) A write
+// that leaves the value as it was queues nothing.
 //
 // Typing: every key holds one value of one type. Reading an absent key, or a key stored
 // with another type, gives 0, 0.0f or the empty string. Writing a key with another type
@@ -17,9 +19,15 @@
 // that name is taken; an earlier moved file is never overwritten), an error is logged, and
 // the store starts empty at the original path.
 //
+// A row of a sound file that cannot be read as its type says (an int column holding
+// text, an unknown type number) is skipped with a log line; the other rows load.
+//
 // Main thread only. Steady frames allocate nothing: getInt/getFloat/hasKey/typeOf, a
-// setInt/setFloat on an existing key of the same type, and commit() with nothing queued
-// do no heap allocation.
+// setInt/setFloat on an existing key of the same type, and commit() of such writes or of
+// nothing do no heap allocation.
+//
+// Game code reaches the run's store through prefs() below; the app owns it, registers a
+// PrefsCommitSystem (prefs_system.h) and publishes it with engine.setService<PrefStore>().
 
 #include <cstdint>
 #include <filesystem>
@@ -48,8 +56,8 @@ public:
     PrefStore& operator=(const PrefStore&) = delete;
 
     // --- The game's six operations ---------------------------------------------------
-    int getInt(std::string_view key) const;       // 0 when absent or not an int
-    float getFloat(std::string_view key) const;   // 0.0f when absent or not a float
+    int getInt(std::string_view key) const;            // 0 when absent or not an int
+    float getFloat(std::string_view key) const;        // 0.0f when absent or not a float
     std::string getString(std::string_view key) const; // "" when absent or not a string
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
@@ -83,5 +91,10 @@ private:
     explicit PrefStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// The running engine's store (Engine::current()->service<PrefStore>()). With no engine or
+// no store registered (a tool, a test without one) it logs a warning, once, and gives a
+// process-wide store in memory, so that the caller still works.
+PrefStore& prefs();
 
 } // namespace kb

@@ -56,11 +56,12 @@ inline constexpr int kEaseCount = int(Ease::Punch) + 1;
 // Parameters of the eases that take any; the defaults suit most uses.
 struct EaseParams {
     float backOvershoot = 1.70158f; // Back eases: how far they swing past the ends
-    int flashes = 1;                // Flash eases: number of blinks (at least 1)
-    float flashDecay = 0;           // Flash eases: 0 full blinks ... 1 no dips at all
+    int flashes = 1;                // Flash eases: number of blinks (below 1 counts as 1)
+    float flashDecay = 0;           // Flash eases: 0 full blinks ... 1 no dips (clamped)
 };
 
-// The share of the way at progress t; t outside [0, 1] is clamped.
+// The share of the way at progress t; t outside [0, 1] is clamped and NaN reads as 0.
+// Exact at the ends: 0 at t = 0 and 1 at t = 1 (Punch: 0).
 float evaluateEase(Ease ease, float t, const EaseParams& params = {});
 
 // The ease's name as written in this header ("InOutQuad"), for messages.
