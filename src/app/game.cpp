@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "audio/audio_system.h"
+#include "audio/null_audio_backend.h"
 #include "core/core.h"
 #include "device/device.h"
 #include "net/http_client.h"
@@ -32,6 +34,8 @@ struct Game::Parts {
     TweenSystem tweens{engine};
     NullRenderBackend nullRenderer;
     RenderSystem rendering{engine, nullRenderer};
+    NullAudioBackend nullAudio;
+    AudioSystem audio{engine, nullAudio};
 
     Parts(std::unique_ptr<PrefStore> s, std::uint64_t seed, DeviceSettings deviceSettings)
         : store(std::move(s)), engine(seed), device(std::move(deviceSettings)) {}

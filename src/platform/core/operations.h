@@ -182,7 +182,7 @@ private:
 // Defines the operation table in the class's .cpp file.
 #define KB_REGISTER(Class, ...)                                                                   \
     const ::kb::OperationTable& Class::table() {                                                  \
-        using Self = Class;                                                                       \
+        using Self [[maybe_unused]] = Class;                                                      \
         static const ::kb::OperationTable t{#Class, {__VA_ARGS__}};                               \
         return t;                                                                                 \
     }

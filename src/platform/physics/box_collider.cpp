@@ -1,0 +1,7 @@
+#include "physics/box_collider.h"
+
+namespace kb {
+
+KB_REGISTER(BoxCollider, KB_BASE(Collider))
+
+} // namespace kb

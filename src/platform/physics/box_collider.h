@@ -1,0 +1,20 @@
+#pragma once
+// A box collider: an axis-aligned box in its object's local space, of which the physics
+// world uses the x/z footprint, scaled by the object's lossy scale and turned by its yaw.
+
+#include "physics/collider.h"
+
+namespace kb {
+
+class BoxCollider : public Collider {
+    KB_BEHAVIOUR(BoxCollider)
+public:
+    Vec3 size{1, 1, 1};   // local units; a zero or negative extent is logged and made tiny
+    Vec3 center{0, 0, 0}; // local offset of the box from the object's origin
+
+protected:
+    Vec3 localCenter() const override { return center; }
+    Vec3 localSize() const override { return size; }
+};
+
+} // namespace kb

@@ -1,0 +1,66 @@
+// The collider behaviour: registers with the physics world while enabled and active.
+// The world builds the Box2D fixture at its next step and owns all contact bookkeeping.
+
+#include "physics/collider.h"
+
+#include "core/engine.h"
+#include "core/log.h"
+#include "physics/physics_world.h"
+#include "physics/rigid_body.h"
+
+namespace kb {
+
+KB_REGISTER(Collider, KB_FIELD(isTrigger))
+
+Collider::~Collider() {
+    // Normally onDisable has already left the world; this covers teardown paths that skip it.
+    if (world_) world_->removeCollider(*this, false);
+}
+
+RigidBody* Collider::attachedRigidbody() const {
+    if (fixture_) return rigidbody_;
+    // Not built yet (or no world): the body it will belong to.
+    for (const GameObject* o = &gameObject(); o; o = o->parent())
+        for (const auto& b : o->behaviours())
+            if (auto* rb = dynamic_cast<RigidBody*>(b.get()); rb && rb->isActiveAndEnabled())
+                return rb;
+    return nullptr;
+}
+
+void Collider::onEnable() {
+    if (world_) return;
+    PhysicsWorld* world = engine().service<PhysicsWorld>();
+    if (!world) {
+        if (!warnedNoWorld_) {
+            warnedNoWorld_ = true;
+            Log::error(std::string(className()) + " on '" + gameObject().path() +
+                       "': the engine has no PhysicsWorld service; the collider does nothing");
+        }
+        return;
+    }
+    world->addCollider(*this);
+}
+
+void Collider::onDisable() {
+    if (world_) world_->removeCollider(*this, true);
+}
+
+Collider::Touch* Collider::touchOf(const Collider* other) {
+    for (Touch& t : touching_)
+        if (t.other == other) return &t;
+    return nullptr;
+}
+
+bool Collider::take(const Collider* other, bool& entered) {
+    for (std::size_t i = 0; i < touching_.size(); ++i)
+        if (touching_[i].other == other) {
+            entered = touching_[i].entered;
+            touching_[i] = touching_.back();
+            touching_.pop_back();
+            return true;
+        }
+    entered = false;
+    return false;
+}
+
+} // namespace kb

@@ -1,0 +1,81 @@
+#pragma once
+// The physics world: a Box2D world in the ground plane (world x -> Box2D x, world z ->
+// Box2D y, height ignored), with the trigger and collision events of the colliders in it.
+// A heading (yaw, 0 facing +z, positive toward +x) is the Box2D angle -yaw in radians.
+//
+// Set-up (the world must outlive the engine, so declare it first):
+//   PhysicsWorld world;
+//   engine.addSystem(world);
+//   engine.setService<PhysicsWorld>(&world);
+// Colliders and rigid bodies find it through engine().service<PhysicsWorld>().
+//
+// One physicsStep():
+//   1. builds what was enabled since the last step, pushes poses that game code wrote
+//      (static colliders and kinematic bodies move; dynamic bodies are teleported);
+//   2. one b2World::Step;
+//   3. writes the poses of moving bodies back to their transforms;
+//   4. delivers the events queued during the step: enter/exit in the order Box2D found
+//      them, then onTriggerStay for every touching trigger pair.
+// The events of a step describe the overlaps at the start of that step, that is, the
+// poses after the previous one.
+//
+// Events go to both sides; a side is the enabled behaviours on the collider's object and,
+// when different, on its rigid body's object; each receives the other side's collider.
+// Rules:
+//   - a trigger pair is one trigger and one solid collider; two triggers never report;
+//   - a pair reports only when at least one side has a rigid body (dynamic or kinematic);
+//     two static colliders never do, nor do two kinematic solid ones;
+//   - onTriggerStay fires on every step on which a trigger pair touches, including the
+//     step of its enter;
+//   - a queued event whose collider was disabled earlier in the same delivery is dropped,
+//     and so is one for a collider that is gone;
+//   - a scene that unloads takes its colliders out without exit events.
+
+#include "core/engine.h"
+
+#include <memory>
+
+namespace kb {
+
+class Collider;
+class RigidBody;
+
+struct PhysicsWorldDef {
+    int velocityIterations = 8;
+    int positionIterations = 3;
+};
+
+class PhysicsWorld : public EngineSystem {
+public:
+    explicit PhysicsWorld(PhysicsWorldDef def = {});
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void physicsStep(float fixedDeltaSeconds) override;
+    void sceneUnloading(Scene& scene) override;
+
+    PhysicsWorldDef& settings() { return def_; }
+    // Registered colliders and bodies (built or waiting for the next step).
+    int colliderCount() const { return int(colliders_.size()); }
+    int bodyCount() const { return int(bodies_.size()); }
+
+private:
+    friend class Collider;
+    friend class RigidBody;
+    struct Impl;
+
+    // Called by Collider and RigidBody from onEnable/onDisable.
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider, bool notify);
+    void addBody(RigidBody& body);
+    void removeBody(RigidBody& body, bool notify);
+
+    PhysicsWorldDef def_;
+    std::unique_ptr<Impl> impl_;
+    std::vector<Collider*> colliders_;
+    std::vector<RigidBody*> bodies_;
+    bool stepping_ = false;
+};
+
+} // namespace kb

@@ -1,0 +1,82 @@
+#pragma once
+// A rigid body: moves its object in the ground plane under forces, velocity and
+// contacts. It owns the colliders of its object and of its children (they move with
+// it). The physics world writes the body's pose back to the transform after each step:
+// x and z of the position and the yaw; the height and any pitch or roll stay as they are.
+// A transform written by game code teleports the body at the next step.
+//
+// Dynamic bodies are simulated; kinematic ones (isKinematic) move only by velocity or
+// movePosition/moveRotation and push dynamic bodies without being pushed. A rigid body
+// under another rigid body is simulated on its own but is carried along when the outer
+// one moves.
+
+#include "core/object.h"
+
+#include <cstdint>
+#include <vector>
+
+class b2Body;
+
+namespace kb {
+
+class Collider;
+class PhysicsWorld;
+
+class RigidBody : public Behaviour {
+    KB_BEHAVIOUR(RigidBody)
+public:
+    ~RigidBody() override;
+
+    bool isKinematic = false;
+    float drag = 0;            // linear drag, 1/s: v <- v / (1 + dt * drag) every step
+    float angularDrag = 0.05f; // the same for the turning rate
+    float mass = 1;            // kg; the colliders' shape sets how it is spread
+    bool useGravity = true;    // ignored: gravity points out of the ground plane
+
+    // Velocity in m/s in the ground plane (y is always 0).
+    Vec3 velocity() const;
+    void setVelocity(Vec3 metresPerSecond);
+    // Turning rate about the world y axis in rad/s, positive toward +x (yaw increasing).
+    Vec3 angularVelocity() const;
+    void setAngularVelocity(Vec3 radiansPerSecond);
+    // A force in newtons applied through the centre of mass during the next step.
+    void addForce(Vec3 newtons);
+    // Kinematic bodies: arrive at this pose at the end of the next step, sweeping through
+    // what lies between (dynamic bodies are pushed). A dynamic body is teleported instead.
+    void movePosition(Vec3 worldPosition);
+    void moveRotation(Quat worldRotation);
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class PhysicsWorld;
+
+    PhysicsWorld* world_ = nullptr;
+    std::size_t index_ = 0;           // in the world's body list
+    b2Body* body_ = nullptr;          // null until the world builds it at its next step
+    std::vector<Collider*> colliders_; // the colliders whose fixtures sit on body_
+    // Values kept while body_ does not exist yet, applied when it is built.
+    Vec3 pendingVelocity_{};
+    float pendingAngular_ = 0; // Box2D sense: counter-clockwise seen from +y of the plane
+    Vec3 pendingForce_{};
+    Vec3 moveTarget_{};
+    Quat rotateTarget_{};
+    bool hasMoveTarget_ = false;
+    bool hasRotateTarget_ = false;
+    bool restoreVelocity_ = false; // a kinematic move drove the body for one step
+    float restoreLinear_[2] = {0, 0};
+    float restoreAngular_ = 0;
+    std::uint64_t syncedVersion_ = 0;
+    float lastX_ = 0, lastY_ = 0, lastAngle_ = 0; // the pose the transform shows
+    float appliedMass_ = -1;
+    Vec3 appliedScale_{};
+    bool teleported_ = false; // this step; its colliders recheck their scale
+    bool warnedMass_ = false;
+    bool warnedNoWorld_ = false;
+};
+
+// Speed of a body in km/h: |v| x 3.6.
+float speedKmh(const RigidBody& body);
+
+} // namespace kb

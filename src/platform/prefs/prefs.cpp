@@ -1,0 +1,279 @@
+#include "prefs/prefs.h"
+
+#include "core/log.h"
+#include "text/number_format.h"
+#include "prefs/move_aside.h"
+#include "prefs/pref_database.h"
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+namespace kb {
+namespace {
+
+using prefs_detail::PrefDatabase;
+using prefs_detail::PrefRow;
+
+// Transparent, so that a string_view finds a std::string key without building one.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+        return std::hash<std::string_view>{}(key);
+    }
+};
+
+struct Entry {
+    PrefType type = PrefType::None; // None only for a key inserted a moment before its set
+    bool queued = false;            // in the commit queue
+    int intValue = 0;
+    float floatValue = 0;
+    std::string text;
+};
+
+using EntryMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+using EntryNode = EntryMap::value_type;
+
+// Commit queues reserve this many slots up front so that ordinary frames never grow them.
+constexpr std::size_t kQueueReserve = 128;
+
+} // namespace
+
+struct PrefStore::Impl {
+    EntryMap values;
+    // Entries changed since the last commit, each once. Node pointers of an unordered_map
+    // stay valid when it rehashes.
+    std::vector<EntryNode*> queue;
+    std::vector<PrefRow> rows; // commit() scratch, kept for its capacity
+    std::unique_ptr<PrefDatabase> db;
+    std::filesystem::path file; // empty while in memory
+    bool failing = false;       // the last commit failed; said once until one succeeds
+
+    Impl() {
+        queue.reserve(kQueueReserve);
+        rows.reserve(kQueueReserve);
+    }
+
+    const Entry* find(std::string_view key) const {
+        const auto it = values.find(key);
+        return it == values.end() ? nullptr : &it->second;
+    }
+
+    EntryNode& slot(std::string_view key) {
+        auto it = values.find(key);
+        if (it == values.end()) it = values.try_emplace(std::string(key)).first;
+        return *it;
+    }
+
+    void enqueue(EntryNode& node) {
+        if (node.second.queued) return;
+        node.second.queued = true;
+        queue.push_back(&node);
+    }
+
+    void attach(const std::filesystem::path& path);
+    void load(PrefDatabase& database);
+};
+
+void PrefStore::Impl::load(PrefDatabase& database) {
+    database.load([this](const PrefRow& row) {
+        Entry& entry = values[std::string(row.key)];
+        entry.type = row.type;
+        entry.intValue = row.intValue;
+        entry.floatValue = row.floatValue;
+        entry.text.assign(row.text);
+    });
+}
+
+void PrefStore::Impl::attach(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    const std::string inMemory = "; preferences stay in memory for this run";
+    if (path.empty()) {
+        Log::error("prefs: no store file was given" + inMemory);
+        return;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) {
+        Log::error("prefs: cannot create the folder of " + name + ": " + ec.message() + inMemory);
+        return;
+    }
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        Log::error("prefs: " + name + " is not a regular file" + inMemory);
+        return;
+    }
+
+    // A second round only after a corrupt file was moved aside.
+    for (int round = 0; round < 2; ++round) {
+        PrefDatabase::Opened opened = PrefDatabase::open(path);
+        switch (opened.status) {
+        case PrefDatabase::Status::Ready:
+            load(*opened.db);
+            db = std::move(opened.db);
+            file = path;
+            return;
+        case PrefDatabase::Status::ReadOnly:
+            load(*opened.db);
+            Log::error("prefs: " + name +
+                       " is read-only: it was read, but changes made in this "
+                       "run will not be saved");
+            return;
+        case PrefDatabase::Status::Unusable:
+            Log::error("prefs: cannot use " + name + ": " + opened.reason + inMemory);
+            return;
+        case PrefDatabase::Status::Corrupt:
+            break;
+        }
+        const std::string what =
+            "prefs: " + name + " is not a readable preference store (" + opened.reason + ")";
+        if (round > 0) {
+            Log::error(what + " even after the old file was moved aside" + inMemory);
+            return;
+        }
+        std::string moveError;
+        const std::filesystem::path moved =
+            prefs_detail::moveAside(path, prefs_detail::corruptStamp(), moveError);
+        if (moved.empty()) {
+            Log::error(what + " and could not be moved aside: " + moveError + inMemory);
+            return;
+        }
+        if (!moveError.empty()) {
+            // A companion left behind would be read back into the fresh store.
+            Log::error(what + "; moved it to " + moved.string() + " but " + moveError + inMemory);
+            return;
+        }
+        Log::error(what + "; moved it to " + moved.string() + " and started a fresh store");
+    }
+}
+
+// ------------------------------------------------------------------------------ PrefStore
+
+PrefStore::PrefStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file) {
+    auto impl = std::make_unique<Impl>();
+    impl->attach(file);
+    return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
+}
+
+std::unique_ptr<PrefStore> PrefStore::inMemory() {
+    return std::unique_ptr<PrefStore>(new PrefStore(std::make_unique<Impl>()));
+}
+
+PrefStore::~PrefStore() {
+    if (!commit())
+        Log::error("prefs: " + std::to_string(impl_->queue.size()) +
+                   " changed preferences could not be saved before closing " +
+                   impl_->file.string());
+}
+
+int PrefStore::getInt(std::string_view key) const {
+    const Entry* e = impl_->find(key);
+    return e && e->type == PrefType::Int ? e->intValue : 0;
+}
+
+float PrefStore::getFloat(std::string_view key) const {
+    const Entry* e = impl_->find(key);
+    return e && e->type == PrefType::Float ? e->floatValue : 0.0f;
+}
+
+std::string PrefStore::getString(std::string_view key) const {
+    const Entry* e = impl_->find(key);
+    return e && e->type == PrefType::String ? e->text : std::string();
+}
+
+// A write that changes nothing is not queued: game code may set a value every frame.
+void PrefStore::setInt(std::string_view key, int value) {
+    EntryNode& node = impl_->slot(key);
+    Entry& e = node.second;
+    if (e.type == PrefType::Int && e.intValue == value) return;
+    if (e.type == PrefType::String) e.text.clear();
+    e.type = PrefType::Int;
+    e.intValue = value;
+    impl_->enqueue(node);
+}
+
+void PrefStore::setFloat(std::string_view key, float value) {
+    EntryNode& node = impl_->slot(key);
+    Entry& e = node.second;
+    // Bitwise, so that -0 replaces 0 and a NaN is not rewritten every frame.
+    if (e.type == PrefType::Float &&
+        std::bit_cast<std::uint32_t>(e.floatValue) == std::bit_cast<std::uint32_t>(value))
+        return;
+    if (e.type == PrefType::String) e.text.clear();
+    e.type = PrefType::Float;
+    e.floatValue = value;
+    impl_->enqueue(node);
+}
+
+void PrefStore::setString(std::string_view key, std::string_view value) {
+    EntryNode& node = impl_->slot(key);
+    Entry& e = node.second;
+    if (e.type == PrefType::String && e.text == value) return;
+    e.type = PrefType::String;
+    e.text.assign(value);
+    impl_->enqueue(node);
+}
+
+bool PrefStore::hasKey(std::string_view key) const {
+    return impl_->find(key) != nullptr;
+}
+
+PrefType PrefStore::typeOf(std::string_view key) const {
+    const Entry* e = impl_->find(key);
+    return e ? e->type : PrefType::None;
+}
+
+std::string PrefStore::textOf(std::string_view key, PrefType readAs) const {
+    const PrefType type = readAs == PrefType::None ? typeOf(key) : readAs;
+    switch (type) {
+    case PrefType::Int:
+    case PrefType::None:
+        return std::to_string(getInt(key));
+    case PrefType::Float:
+        return formatDefault(getFloat(key));
+    case PrefType::String:
+        return getString(key);
+    }
+    return {};
+}
+
+bool PrefStore::commit() {
+    Impl& m = *impl_;
+    if (m.queue.empty()) return true;
+    if (m.db) {
+        m.rows.clear();
+        for (const EntryNode* node : m.queue) {
+            const Entry& e = node->second;
+            m.rows.push_back({node->first, e.type, e.intValue, e.floatValue, e.text});
+        }
+        std::string error;
+        if (!m.db->write(m.rows, error)) {
+            if (!m.failing)
+                Log::error("prefs: cannot save to " + m.file.string() + ": " + error +
+                           "; the changes are kept and saving is retried every frame");
+            m.failing = true;
+            return false;
+        }
+        if (m.failing) Log::info("prefs: saving to " + m.file.string() + " works again");
+        m.failing = false;
+    }
+    for (EntryNode* node : m.queue)
+        node->second.queued = false;
+    m.queue.clear();
+    return true;
+}
+
+bool PrefStore::dirty() const {
+    return !impl_->queue.empty();
+}
+
+const std::filesystem::path& PrefStore::file() const {
+    return impl_->file;
+}
+
+} // namespace kb

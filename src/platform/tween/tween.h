@@ -1,0 +1,79 @@
+#pragma once
+// Value animations for game code: the one header of the tween module. Each call starts
+// a tween on the running engine's TweenSystem (Engine::current()->service<TweenSystem>())
+// and returns a handle for its settings and id:
+//
+//     Tween::scale(look, Vec3::one(), 0.3f).setEase(Ease::InOutQuad).setIgnoreTimeScale();
+//     fadeId = Tween::alpha(group, 0, 0.5f).setOnComplete([this] { panel->setActive(false);
+//     }).id(); Tween::cancel(fadeId);
+//
+// Rules every tween follows (tween_system.h says why):
+//   - Linear ease, no delay, scaled game clock, one run, unless the handle says otherwise.
+//   - The end value is written exactly on the frame the tween ends, then on-complete runs.
+//   - A duration of 0 writes the end value AT THE CALL; setOnComplete on its handle then
+//     runs AT ONCE.
+//   - Tweens that take only an end value start from the value the target holds when the
+//     tween begins (after its delay).
+//   - Cancelling never calls on-complete. A destroyed target stops its tweens silently.
+//   - Tweens keep running on inactive objects.
+//   - With no tween system in the running engine every call logs an error and returns an
+//     empty handle (id 0), and nothing is animated.
+
+#include "core/math.h"
+#include "tween/ease.h"
+#include "tween/tween_handle.h"
+#include "tween/tween_system.h"
+
+#include <functional>
+
+namespace kb {
+
+class Behaviour;
+class CanvasGroup;
+class GameObject;
+class Image;
+class Text;
+
+namespace Tween {
+
+// The running engine's tween system, or null.
+TweenSystem* system();
+
+// A number or a colour from `from` to `to`, handed to onUpdate every frame. The tween
+// lives by its target object, or by a behaviour (for callbacks that capture one).
+TweenHandle value(GameObject& target, float from, float to, float durationSeconds,
+                  std::function<void(float)> onUpdate);
+TweenHandle value(GameObject& target, Color from, Color to, float durationSeconds,
+                  std::function<void(Color)> onUpdate);
+TweenHandle value(Behaviour& owner, float from, float to, float durationSeconds,
+                  std::function<void(float)> onUpdate);
+TweenHandle value(Behaviour& owner, Color from, Color to, float durationSeconds,
+                  std::function<void(Color)> onUpdate);
+
+// Any float or colour field of a behaviour (a camera's pitch, a slider's page value);
+// stops when the owner is destroyed. The field must live as long as its owner.
+TweenHandle floatProperty(Behaviour& owner, float& field, float to, float durationSeconds);
+TweenHandle colorProperty(Behaviour& owner, Color& field, Color to, float durationSeconds);
+
+// Interface widgets.
+TweenHandle fill(Image& image, float to, float durationSeconds);  // fillAmount
+TweenHandle alpha(Image& image, float to, float durationSeconds); // color.a
+TweenHandle alpha(Text& text, float to, float durationSeconds);   // color.a
+TweenHandle alpha(CanvasGroup& group, float to, float durationSeconds);
+TweenHandle color(Image& image, Color to, float durationSeconds); // all four channels
+TweenHandle color(Text& text, Color to, float durationSeconds);
+
+// The object's transform.
+TweenHandle move(GameObject& target, Vec3 to, float durationSeconds);      // world position
+TweenHandle moveLocal(GameObject& target, Vec3 to, float durationSeconds); // local position
+TweenHandle scale(GameObject& target, Vec3 to, float durationSeconds);     // local scale
+
+// Stops one tween, or every tween whose target is this object (its children's tweens
+// go on). Unknown and finished ids are ignored.
+void cancel(int id);
+void cancel(GameObject& target);
+bool isTweening(int id);
+bool isTweening(GameObject& target);
+
+} // namespace Tween
+} // namespace kb

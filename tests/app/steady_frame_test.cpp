@@ -1,0 +1,95 @@
+// A steady frame of a running game allocates nothing: behaviours updating, a repeating
+// scheduled operation, a routine that keeps waiting, tweens, the UI and a preference
+// written every frame. Heap use is counted through the global operator new.
+
+#include "app/game.h"
+#include "core/core.h"
+#include "prefs/prefs.h"
+#include "tween/tween.h"
+#include "ui/button.h"
+#include "ui/canvas.h"
+#include "ui/image.h"
+#include "ui/rect_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// The replacement pairs malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace kb;
+
+namespace {
+
+class Busy : public Behaviour {
+    KB_BEHAVIOUR(Busy)
+public:
+    int ticks = 0;
+    float speed = 0;
+    void start() override {
+        invokeRepeating("tick", 0.1f, 0.1f);
+        startCoroutine(pulse());
+    }
+    void update() override {
+        transform().translate({0, 0, Time::deltaTime()});
+        engine().service<PrefStore>()->setInt("Ticks", ticks);
+    }
+    void tick() { ++ticks; }
+    Routine pulse() {
+        for (;;) {
+            co_await waitSeconds(0.25);
+            speed += 1;
+            co_await nextFrame();
+        }
+    }
+};
+
+KB_REGISTER(Busy, KB_OP(tick), KB_FIELD(ticks))
+
+TEST(SteadyFrame, AllocatesNothing) {
+    LogCapture quiet;
+    RunOptions options;
+    Game game(options, Settings{});
+    game.engine().registerScene("Steady", [](Scene& s) {
+        GameObject& canvas = s.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        canvas.addComponent<RectTransform>();
+        for (int i = 0; i < 20; ++i) {
+            GameObject& b = s.createObject("Button" + std::to_string(i), &canvas);
+            b.addComponent<RectTransform>();
+            b.addComponent<Image>();
+            b.addComponent<Button>();
+        }
+        for (int i = 0; i < 50; ++i) s.createObject("Busy" + std::to_string(i)).addComponent<Busy>();
+    });
+    ASSERT_TRUE(game.engine().loadSceneNow("Steady"));
+    Image& fill = *game.engine().find("Canvas/Button0")->getComponent<Image>();
+    Tween::fill(fill, 0, 0.5f).setPingPong(-1);
+    Tween::move(*game.engine().find("Busy0"), Vec3{5, 0, 5}, 1.0f).setPingPong(-1);
+
+    for (int i = 0; i < 120; ++i) game.frame(); // warm-up: every container reaches its size
+    allocations = 0;
+    counting = true;
+    for (int i = 0; i < 600; ++i) game.frame();
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(game.engine().find("Busy1")->getComponent<Busy>()->ticks, 60);
+}
+
+} // namespace
