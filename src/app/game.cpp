@@ -83,6 +83,8 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     Engine& e = p.engine;
     e.addSystem(p.net);
     e.addSystem(p.prefsCommit);
+    e.addSystem(p.tweens);
+    e.setService<TweenSystem>(&p.tweens);
     e.setService<PrefStore>(p.store.get());
     e.setService<HttpClient>(&p.http);
     e.setService<Device>(&p.device);

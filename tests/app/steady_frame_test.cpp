@@ -90,6 +90,8 @@ TEST(SteadyFrame, AllocatesNothing) {
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_GT(game.engine().find("Busy1")->getComponent<Busy>()->ticks, 60);
+    EXPECT_TRUE(Tween::isTweening(*game.engine().find("Busy0")));
+    EXPECT_LT(fill.fillAmount, 1.0f);
 }
 
 } // namespace

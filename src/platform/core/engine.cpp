@@ -357,15 +357,19 @@ void Engine::dontDestroyOnLoad(GameObject& root) {
 }
 
 std::unique_ptr<GameObject> Engine::takeRoot(Scene& scene, GameObject& root) {
+    // From the back: unloading a scene takes its roots last first, so this stays linear.
     std::unique_ptr<GameObject> out;
-    for (auto it = scene.roots_.begin(); it != scene.roots_.end(); ++it)
-        if (it->get() == &root) {
-            out = std::move(*it);
-            scene.roots_.erase(it);
+    for (std::size_t i = scene.roots_.size(); i-- > 0;)
+        if (scene.roots_[i].get() == &root) {
+            out = std::move(scene.roots_[i]);
+            scene.roots_.erase(scene.roots_.begin() + std::ptrdiff_t(i));
             break;
         }
-    scene.rootView_.erase(std::remove(scene.rootView_.begin(), scene.rootView_.end(), &root),
-                          scene.rootView_.end());
+    for (std::size_t i = scene.rootView_.size(); i-- > 0;)
+        if (scene.rootView_[i] == &root) {
+            scene.rootView_.erase(scene.rootView_.begin() + std::ptrdiff_t(i));
+            break;
+        }
     return out;
 }
 

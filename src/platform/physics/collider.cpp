@@ -18,7 +18,8 @@ Collider::~Collider() {
 }
 
 RigidBody* Collider::attachedRigidbody() const {
-    if (fixture_) return rigidbody_;
+    // Set while the fixture sits on a body, and through the exits of its removal.
+    if (rigidbody_ || fixture_) return rigidbody_;
     // Not built yet (or no world): the body it will belong to.
     for (const GameObject* o = &gameObject(); o; o = o->parent())
         for (const auto& b : o->behaviours())

@@ -70,7 +70,6 @@ private:
     std::uint64_t syncedVersion_ = 0;
     float lastX_ = 0, lastY_ = 0, lastAngle_ = 0; // the pose the transform shows
     float appliedMass_ = -1;
-    Vec3 appliedScale_{};
     bool teleported_ = false; // this step; its colliders recheck their scale
     bool warnedMass_ = false;
     bool warnedNoWorld_ = false;

@@ -14,6 +14,9 @@
 //     runs AT ONCE.
 //   - Tweens that take only an end value start from the value the target holds when the
 //     tween begins (after its delay).
+//   - Two tweens on one field both run; the newer writes last each frame, so it wins while
+//     both run. A duration-0 set does NOT stop an older tween on the same field: cancel
+//     that one first if it may still be running.
 //   - Cancelling never calls on-complete. A destroyed target stops its tweens silently.
 //   - Tweens keep running on inactive objects.
 //   - With no tween system in the running engine every call logs an error and returns an

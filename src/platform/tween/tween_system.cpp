@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace kb {

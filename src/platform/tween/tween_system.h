@@ -112,20 +112,20 @@ private:
         int id = 0;
         Kind kind = Kind::FloatField;
         Ease ease = Ease::Linear;
-        bool unscaled = false;      // runs on the unscaled clock
-        bool needsFrom = false;     // takes its start value from the target when it begins
+        bool unscaled = false;  // runs on the unscaled clock
+        bool needsFrom = false; // takes its start value from the target when it begins
         bool pingPong = false;
         bool hasOnComplete = false;
-        bool dead = false;          // cancelled, finished or orphaned; swept after the pass
-        bool byOwner = false;       // lives by `owner` rather than by `target`
-        int runs = 1;               // legs of `duration` in all; -1 forever
+        bool dead = false;    // cancelled, finished or orphaned; swept after the pass
+        bool byOwner = false; // lives by `owner` rather than by `target`
+        int runs = 1;         // legs of `duration` in all; -1 forever
         float delaySeconds = 0;
-        double startTime = 0;       // the tween's clock when it was started
-        double perSecond = 0;       // 1 / duration: progress per second of a leg
-        double endSeconds = 0;      // time after the delay at which it ends (inf: never)
-        void* field = nullptr;      // float* or Color* for the field kinds
+        double startTime = 0;  // the tween's clock when it was started
+        double perSecond = 0;  // 1 / duration: progress per second of a leg
+        double endSeconds = 0; // time after the delay at which it ends (inf: never)
+        void* field = nullptr; // float* or Color* for the field kinds
         Handle<GameObject> target;
-        Handle<Behaviour> owner;    // with byOwner: the behaviour it lives by (a field's owner)
+        Handle<Behaviour> owner; // with byOwner: the behaviour it lives by (a field's owner)
         Value from, to;
         float durationSeconds = 0;
         EaseParams params;

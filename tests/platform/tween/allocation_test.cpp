@@ -1,6 +1,9 @@
 // A steady tween pass allocates nothing: every global allocation is counted while a
 // window is open.
 
+// GCC takes the malloc/free pair below for a mismatch once it inlines them into callers.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include "core/core.h"
 #include "tween/tween_system.h"
 
@@ -21,8 +24,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace kb;
 

@@ -344,6 +344,17 @@ TEST_F(TweenFixture, DestroyedBehaviourStopsItsFieldAndOwnerTweensWhileTheObject
     EXPECT_EQ(tweens.runningCount(), 1u);
 }
 
+TEST_F(TweenFixture, InactiveTargetsKeepTweening) {
+    // A hidden image fades back to opaque so that it is ready when it is shown again.
+    image->color.a = 0;
+    obj->setActive(false);
+    Tween::alpha(*image, 1, 0.5f);
+    Tween::move(*obj, {4, 0, 0}, 0.5f);
+    frames(30);
+    EXPECT_EQ(image->color.a, 1.0f);
+    EXPECT_EQ(obj->transform.position(), (Vec3{4, 0, 0}));
+}
+
 TEST_F(TweenFixture, SceneUnloadDropsTheScenesTweensAndPersistentOnesGoOn) {
     GameObject& keeper = engine.createPersistentObject("Keeper");
     Holder& kept = keeper.addComponent<Holder>();
@@ -401,20 +412,38 @@ TEST_F(TweenFixture, OnUpdateMayCancelItselfOrATweenLaterInTheList) {
 }
 
 TEST_F(TweenFixture, CallbacksMayStartManyTweensAndCancelTheirOwnTargetDuringThePass) {
-    // Starting many tweens from inside the pass must not disturb the walk over the list.
-    std::vector<float> values(300, 0.0f);
-    bool started = false;
-    Tween::value(*other, 0, 1, 0.1f, [&](float) {
-        if (started) return;
-        started = true;
-        for (float& v : values)
-            Tween::floatProperty(*otherHolder, v, 1, 0.5f);
+    // Starting many tweens from inside the pass must not move the list being walked, nor
+    // the callback that is running (its one-pointer capture sits inside the list's
+    // storage, so a move would leave it reading freed memory).
+    struct Burst {
+        std::vector<float> values = std::vector<float>(300, 0.0f);
+        Holder* holder = nullptr;
+        int bursts = 0;
+        void start() {
+            for (float& v : values)
+                Tween::floatProperty(*holder, v, 1, 0.5f);
+            ++bursts; // reads the capture again after the list grew
+        }
+    } first, last;
+    first.holder = last.holder = otherHolder;
+    Tween::value(*other, 0, 1, 0.1f, [b = &first](float) {
+        if (b->bursts == 0) b->start();
+    });
+    // This one bursts on its final step, the one that ends it.
+    Tween::value(*other, 0, 1, 0.1f, [b = &last](float v) {
+        if (v == 1) b->start();
     });
     frames(1);
-    EXPECT_EQ(values[0], 0.0f); // started during the pass: first step next frame
-    EXPECT_EQ(tweens.runningCount(), 301u);
+    EXPECT_EQ(first.values[0], 0.0f); // started during the pass: first step next frame
+    EXPECT_EQ(tweens.runningCount(), 302u);
+    frames(5);
+    EXPECT_EQ(last.bursts, 1);
     frames(30);
-    for (float v : values)
+    for (float v : first.values)
+        ASSERT_EQ(v, 1.0f);
+    EXPECT_EQ(first.bursts, 1);
+    frames(30);
+    for (float v : last.values)
         ASSERT_EQ(v, 1.0f);
 
     // on-complete cancels its own target: its sibling and the one it just started go too.

@@ -1,0 +1,856 @@
+// The physics world: keeps a Box2D world in step with the colliders and rigid bodies of
+// the scene, and turns Box2D's contacts into the behaviours' trigger and collision events.
+//
+// Contact bookkeeping: Box2D says when a contact begins and ends; the world queues that
+// during the step and delivers it afterwards. Which pairs the behaviours consider touching
+// lives in each collider's `touching_` list, one entry per side, so that an exit is owed
+// exactly to the sides that received the enter, whatever a handler does in between.
+// Disabling a collider destroys its fixture and delivers its exits at once; enabling it
+// again builds a new fixture at the next step, whose contacts begin afresh.
+//
+// [SECTION] Conversions        ground plane <-> Box2D
+// [SECTION] Impl               state, the contact listener and queues
+// [SECTION] Delivery           calling the behaviours of both sides
+// [SECTION] Building           bodies and fixtures from behaviours, and taking them down
+// [SECTION] Before the step    poses and settings that game code changed
+// [SECTION] Kinematic triggers pairs Box2D does not report (no dynamic body in them)
+// [SECTION] After the step     poses back to transforms, stays, dispatch
+// [SECTION] PhysicsWorld       the system and registration
+
+#include "physics/physics_world.h"
+
+#include "core/log.h"
+#include "physics/collider.h"
+#include "physics/collision.h"
+#include "physics/rigid_body.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kb {
+
+// ---------------------------------------------------------------- [SECTION] Conversions
+
+namespace {
+
+// Two triggers never touch: a trigger's mask holds only solid fixtures.
+constexpr uint16 kSolidBits = 0x0001;
+constexpr uint16 kTriggerBits = 0x0002;
+// Box2D handles boxes down to about its linear slop well; smaller ones are made this size.
+constexpr float kMinHalfExtent = 0.005f;
+// Box2D caps a step's travel at 2 m; a kinematic move longer than this teleports instead.
+constexpr float kMaxDriveMetres = 1.5f;
+
+b2Vec2 toPlane(Vec3 v) { return {v.x, v.z}; }
+Vec3 fromPlane(b2Vec2 v, float y = 0) { return {v.x, y, v.y}; }
+// Yaw 0 faces +z (Box2D +y) and turns toward +x: that is clockwise in Box2D's plane.
+float planeAngle(Quat q) { return -q.yawDegrees() * kDegToRad; }
+float wrapPi(float a) { return std::remainder(a, 2 * kPi); }
+
+Collider* colliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider*>(f->GetUserData().pointer);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- [SECTION] Impl
+
+namespace {
+
+enum class EventKind : std::uint8_t {
+    TriggerEnter,
+    TriggerStay,
+    TriggerExit,
+    CollisionEnter,
+    CollisionExit
+};
+
+bool isEnter(EventKind k) { return k == EventKind::TriggerEnter || k == EventKind::CollisionEnter; }
+
+// A contact change found during the step, delivered after it.
+struct QueuedEvent {
+    EventKind kind = EventKind::TriggerEnter;
+    Handle<Collider> a, b;
+    b2Vec2 normal{0, 0}; // unit, from a toward b
+    b2Vec2 points[2]{};
+    int pointCount = 0;
+    b2Vec2 relativeVelocity{0, 0}; // b's velocity minus a's
+};
+
+struct StayPair {
+    Handle<Collider> a, b;
+};
+
+// An exit found while the world rebuilt fixtures before the step; delivered when the
+// rebuilding is over, so that no handler runs while the lists are being walked.
+struct DeferredExit {
+    Handle<Collider> a, b;
+    Handle<GameObject> bodyA, bodyB; // the rigid bodies' objects the pair had
+    bool trigger;
+    bool enteredA, enteredB;
+};
+
+// A trigger pair of a kinematic body with a static or kinematic collider, which Box2D does
+// not collide; `a` is on the kinematic body.
+struct KinematicPair {
+    Collider* a;
+    Collider* b;
+    std::uint32_t stamp; // the step that last saw it overlap
+};
+
+enum class Notify { Now, Deferred, Silent };
+
+} // namespace
+
+struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
+    explicit Impl(PhysicsWorld& w) : world(w), b2(b2Vec2(0, 0)) { b2.SetContactListener(this); }
+    ~Impl() override { b2.SetContactListener(nullptr); }
+
+    PhysicsWorld& world;
+    b2World b2;
+    int muted = 0; // > 0 while the world itself destroys contacts: it has ended their pairs
+    std::vector<QueuedEvent> events;
+    std::vector<StayPair> stays;
+    std::vector<DeferredExit> deferred;
+    std::vector<KinematicPair> kinematicPairs;
+    std::uint32_t kinematicStamp = 0;
+    Collider* querying = nullptr;
+
+    struct Mute {
+        explicit Mute(Impl& i) : impl(i) { ++impl.muted; }
+        ~Mute() { --impl.muted; }
+        Impl& impl;
+    };
+
+    // b2ContactListener: called inside b2World::Step (and by fixture or body removal).
+    void BeginContact(b2Contact* c) override {
+        if (!muted) queueContact(c, true);
+    }
+    void EndContact(b2Contact* c) override {
+        if (!muted) queueContact(c, false);
+    }
+    void queueContact(b2Contact* contact, bool begin);
+
+    // Delivery
+    static GameObject* bodyObjectOf(const Collider& c) {
+        return c.rigidbody_ ? &c.rigidbody_->gameObject() : nullptr;
+    }
+    void notifySide(EventKind kind, Collider& self, GameObject* selfBody, Collider& other,
+                    const QueuedEvent* contact, bool selfIsB);
+    void deliverEnter(Collider& a, Collider& b, bool trigger, const QueuedEvent* contact);
+    void deliverExit(Collider& a, GameObject* bodyA, bool enteredA, Collider& b,
+                     GameObject* bodyB, bool enteredB, bool trigger, const QueuedEvent* contact);
+    void endPairs(Collider& c, Notify how);
+    void deliverDeferred();
+    void dispatch();
+
+    // Building
+    RigidBody* findBody(const Collider& c) const;
+    void buildBody(RigidBody& rb);
+    void applyMass(RigidBody& rb);
+    struct Box {
+        b2Vec2 center;
+        float angle;
+        float hx, hy;
+    };
+    Box boxOf(Collider& c);
+    void buildFixture(Collider& c);
+    void placeFixture(Collider& c);
+    void dropFixture(Collider& c, Notify how);
+    void dropBody(RigidBody& rb, Notify how);
+
+    // Before the step
+    void syncBody(RigidBody& rb, float dt);
+    void syncCollider(Collider& c);
+
+    // Kinematic triggers
+    void updateKinematicPairs();
+    bool ReportFixture(b2Fixture* fixture) override;
+    void forgetKinematicPairs(const Collider& c);
+    void queueTrigger(EventKind kind, Collider& a, Collider& b);
+
+    // After the step
+    void writeBack();
+    void collectStays();
+};
+
+void PhysicsWorld::Impl::queueContact(b2Contact* contact, bool begin) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider* a = colliderOf(fa);
+    Collider* b = colliderOf(fb);
+    if (!a || !b) return;
+    const bool trigger = fa->IsSensor() || fb->IsSensor();
+    QueuedEvent& e = events.emplace_back();
+    e.kind = trigger ? (begin ? EventKind::TriggerEnter : EventKind::TriggerExit)
+                     : (begin ? EventKind::CollisionEnter : EventKind::CollisionExit);
+    e.a = Handle<Collider>(a);
+    e.b = Handle<Collider>(b);
+    if (trigger) return;
+    if (begin) {
+        b2WorldManifold m;
+        contact->GetWorldManifold(&m);
+        e.pointCount = std::clamp(contact->GetManifold()->pointCount, 0, 2);
+        e.normal = m.normal;
+        for (int i = 0; i < e.pointCount; ++i) e.points[i] = m.points[i];
+    }
+    b2Body* ba = fa->GetBody();
+    b2Body* bb = fb->GetBody();
+    const b2Vec2 at = e.pointCount > 0 ? e.points[0]
+                                       : 0.5f * (ba->GetWorldCenter() + bb->GetWorldCenter());
+    e.relativeVelocity =
+        bb->GetLinearVelocityFromWorldPoint(at) - ba->GetLinearVelocityFromWorldPoint(at);
+}
+
+// ---------------------------------------------------------------- [SECTION] Delivery
+
+namespace {
+
+b2Vec2 velocityOf(const RigidBody* rb) {
+    if (!rb) return {0, 0};
+    const Vec3 v = rb->velocity();
+    return {v.x, v.z};
+}
+
+// Calls `call` on every enabled behaviour of the object. Handlers may add behaviours,
+// disable colliders or unload the scene, so the list is re-read by index and the
+// object and both colliders are re-checked before every call.
+template <class Call>
+void notifyObject(const Handle<GameObject>& object, const Handle<Collider>& self,
+                  const Handle<Collider>& other, Call& call) {
+    for (std::size_t i = 0;; ++i) {
+        GameObject* o = object.get();
+        if (!o || !self || !other) return;
+        const auto& behaviours = o->behaviours();
+        if (i >= behaviours.size()) return;
+        Behaviour& b = *behaviours[i];
+        if (b.isActiveAndEnabled() && !b.destroyed()) call(b);
+    }
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::notifySide(EventKind kind, Collider& self, GameObject* selfBody,
+                                    Collider& other, const QueuedEvent* contact, bool selfIsB) {
+    const Handle<Collider> hs(&self), ho(&other);
+    GameObject* own = &self.gameObject();
+    const Handle<GameObject> hown(own), hbody(selfBody);
+    const bool separateBody = selfBody && selfBody != own;
+
+    Collision collision{};
+    if (kind == EventKind::CollisionEnter || kind == EventKind::CollisionExit) {
+        collision.collider = &other;
+        collision.gameObject = &other.gameObject();
+        collision.rigidbody = other.rigidbody_;
+        b2Vec2 rv, n{0, 0};
+        int count = 0;
+        if (contact) {
+            rv = selfIsB ? -contact->relativeVelocity : contact->relativeVelocity;
+            n = selfIsB ? contact->normal : -contact->normal;
+            count = contact->pointCount;
+        } else {
+            rv = velocityOf(other.rigidbody_) - velocityOf(self.rigidbody_);
+        }
+        collision.relativeVelocity = fromPlane(rv);
+        const float y = count > 0 ? self.transform().position().y : 0.0f;
+        for (int i = 0; i < count; ++i)
+            collision.contacts[std::size_t(i)] =
+                ContactPoint{fromPlane(contact->points[i], y), fromPlane(n), &self, &other};
+        collision.contactCount = count;
+    }
+
+    auto call = [&](Behaviour& b) {
+        switch (kind) {
+        case EventKind::TriggerEnter: b.onTriggerEnter(other); break;
+        case EventKind::TriggerStay: b.onTriggerStay(other); break;
+        case EventKind::TriggerExit: b.onTriggerExit(other); break;
+        case EventKind::CollisionEnter: b.onCollisionEnter(collision); break;
+        case EventKind::CollisionExit: b.onCollisionExit(collision); break;
+        }
+    };
+    notifyObject(hown, hs, ho, call);
+    if (separateBody) notifyObject(hbody, hs, ho, call);
+}
+
+void PhysicsWorld::Impl::deliverEnter(Collider& a, Collider& b, bool trigger,
+                                      const QueuedEvent* contact) {
+    // Both sides join the pair first, each marked entered just before its own delivery:
+    // a handler on a's side that ends the pair then owes b's side nothing.
+    a.touching_.push_back({&b, trigger, false});
+    b.touching_.push_back({&a, trigger, false});
+    const Handle<Collider> ha(&a), hb(&b);
+    const EventKind kind = trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
+    if (Collider::Touch* t = a.touchOf(&b)) {
+        t->entered = true;
+        notifySide(kind, a, bodyObjectOf(a), b, contact, false);
+    }
+    if (!ha || !hb) return;
+    if (Collider::Touch* t = b.touchOf(&a)) {
+        t->entered = true;
+        notifySide(kind, b, bodyObjectOf(b), a, contact, true);
+    }
+}
+
+void PhysicsWorld::Impl::deliverExit(Collider& a, GameObject* bodyA, bool enteredA, Collider& b,
+                                     GameObject* bodyB, bool enteredB, bool trigger,
+                                     const QueuedEvent* contact) {
+    const Handle<Collider> ha(&a), hb(&b);
+    const Handle<GameObject> hbodyB(bodyB);
+    const EventKind kind = trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
+    if (enteredA) notifySide(kind, a, bodyA, b, contact, false);
+    if (!ha || !hb || !enteredB) return;
+    notifySide(kind, b, hbodyB.get(), a, contact, true);
+}
+
+// Ends every pair of `c`: now, after the rebuilding (Deferred), or without events.
+void PhysicsWorld::Impl::endPairs(Collider& c, Notify how) {
+    const Handle<Collider> hc(&c);
+    while (hc && !c.touching_.empty()) {
+        const Collider::Touch t = c.touching_.back();
+        c.touching_.pop_back();
+        bool otherEntered = false;
+        t.other->take(&c, otherEntered);
+        if (how == Notify::Silent) continue;
+        GameObject* bodyC = bodyObjectOf(c);
+        GameObject* bodyO = bodyObjectOf(*t.other);
+        if (how == Notify::Deferred) {
+            deferred.push_back({hc, Handle<Collider>(t.other), Handle<GameObject>(bodyC),
+                                Handle<GameObject>(bodyO), t.trigger, t.entered, otherEntered});
+            continue;
+        }
+        deliverExit(c, bodyC, t.entered, *t.other, bodyO, otherEntered, t.trigger, nullptr);
+    }
+}
+
+void PhysicsWorld::Impl::deliverDeferred() {
+    for (std::size_t i = 0; i < deferred.size(); ++i) {
+        const DeferredExit d = deferred[i];
+        Collider* a = d.a.get();
+        Collider* b = d.b.get();
+        if (!a || !b) continue;
+        deliverExit(*a, d.bodyA.get(), d.enteredA, *b, d.bodyB.get(), d.enteredB, d.trigger,
+                    nullptr);
+    }
+    deferred.clear();
+}
+
+void PhysicsWorld::Impl::dispatch() {
+    // Handlers may disable colliders (their pairs end at once), unload the scene (the
+    // queues are cleared), or move things; every entry is re-checked when its turn comes.
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const QueuedEvent e = events[i];
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue;
+        const bool trigger = e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerExit;
+        if (isEnter(e.kind)) {
+            // A collider disabled since the step has no fixture: its news is stale.
+            if (!a->fixture_ || !b->fixture_ || a->touchOf(b)) continue;
+            deliverEnter(*a, *b, trigger, &e);
+        } else {
+            bool enteredA = false, enteredB = false;
+            if (!a->take(b, enteredA)) continue; // ended already (disabled) or never entered
+            b->take(a, enteredB);
+            deliverExit(*a, bodyObjectOf(*a), enteredA, *b,
+                        bodyObjectOf(*b), enteredB, trigger, &e);
+        }
+    }
+    events.clear();
+
+    for (std::size_t i = 0; i < stays.size(); ++i) {
+        const StayPair s = stays[i];
+        Collider* a = s.a.get();
+        Collider* b = s.b.get();
+        if (!a || !b || !a->touchOf(b)) continue;
+        const Handle<Collider> ha(s.a), hb(s.b);
+        notifySide(EventKind::TriggerStay, *a, bodyObjectOf(*a), *b, nullptr,
+                   false);
+        if (!ha || !hb || !a->touchOf(b)) continue;
+        notifySide(EventKind::TriggerStay, *b, bodyObjectOf(*b), *a, nullptr, true);
+    }
+    stays.clear();
+}
+
+// ---------------------------------------------------------------- [SECTION] Building
+
+RigidBody* PhysicsWorld::Impl::findBody(const Collider& c) const {
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+        for (const auto& b : o->behaviours())
+            if (auto* rb = dynamic_cast<RigidBody*>(b.get()); rb && rb->world_ == &world && rb->body_)
+                return rb;
+    return nullptr;
+}
+
+namespace {
+// The newest write between a collider's transform and its body's (exclusive): what moves
+// the fixture relative to the body.
+std::uint64_t chainVersion(const Collider& c, const RigidBody& rb) {
+    std::uint64_t v = 0;
+    for (const Transform* t = &c.transform(); t && t != &rb.transform(); t = t->parent())
+        v = std::max(v, t->version());
+    return v;
+}
+} // namespace
+
+void PhysicsWorld::Impl::buildBody(RigidBody& rb) {
+    const Transform& t = rb.transform();
+    b2BodyDef d;
+    d.type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    d.position = toPlane(t.position());
+    d.angle = planeAngle(t.rotation());
+    d.linearVelocity = toPlane(rb.pendingVelocity_);
+    d.angularVelocity = rb.pendingAngular_;
+    d.linearDamping = std::max(0.0f, rb.drag);
+    d.angularDamping = std::max(0.0f, rb.angularDrag);
+    d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.body_ = b2.CreateBody(&d);
+    if (rb.pendingForce_ != Vec3{}) rb.body_->ApplyForceToCenter(toPlane(rb.pendingForce_), true);
+    rb.pendingVelocity_ = {};
+    rb.pendingAngular_ = 0;
+    rb.pendingForce_ = {};
+    rb.appliedMass_ = -1;
+    rb.syncedVersion_ = t.hierarchyVersion();
+    rb.lastX_ = d.position.x;
+    rb.lastY_ = d.position.y;
+    rb.lastAngle_ = d.angle;
+
+    // Colliders below that sit on a static body or an outer rigid body now belong here.
+    for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>())
+        if (c->world_ == &world && c->fixture_ && c->rigidbody_ != &rb && findBody(*c) == &rb)
+            dropFixture(*c, Notify::Deferred);
+}
+
+void PhysicsWorld::Impl::applyMass(RigidBody& rb) {
+    b2Body* body = rb.body_;
+    float m = rb.mass;
+    rb.appliedMass_ = rb.mass;
+    if (body->GetType() != b2_dynamicBody) return;
+    if (!(m > 0) || !std::isfinite(m)) {
+        if (!rb.warnedMass_) {
+            rb.warnedMass_ = true;
+            Log::warning("RigidBody on '" + rb.gameObject().path() + "': mass " +
+                         std::to_string(m) + " is not a positive number; using 1 kg");
+        }
+        m = 1;
+    }
+    // The solid fixtures' shape sets the centre and the spread; the field sets the total.
+    float area = 0, inertia = 0;
+    b2Vec2 center{0, 0};
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        b2MassData md;
+        f->GetShape()->ComputeMass(&md, 1.0f);
+        area += md.mass;
+        center += md.mass * md.center;
+        inertia += md.I;
+    }
+    b2MassData md;
+    md.mass = m;
+    if (area > b2_epsilon) {
+        center *= 1.0f / area;
+        const float centralI = inertia - area * b2Dot(center, center);
+        md.center = center;
+        md.I = centralI * (m / area) + m * b2Dot(center, center);
+    } else {
+        md.center.SetZero();
+        md.I = m / 6.0f; // a unit box
+    }
+    body->SetMassData(&md);
+}
+
+PhysicsWorld::Impl::Box PhysicsWorld::Impl::boxOf(Collider& c) {
+    const Transform& t = c.transform();
+    const Vec3 size = c.localSize();
+    const Vec3 scale = t.lossyScale();
+    float hx = std::abs(size.x * scale.x) * 0.5f;
+    float hy = std::abs(size.z * scale.z) * 0.5f;
+    const bool bad = !(size.x > 0) || !(size.z > 0) || !std::isfinite(hx) || !std::isfinite(hy);
+    if (bad && !c.warnedSize_) {
+        c.warnedSize_ = true;
+        Log::warning(std::string(c.className()) + " on '" + c.gameObject().path() + "': size (" +
+                     std::to_string(size.x) + ", " + std::to_string(size.y) + ", " +
+                     std::to_string(size.z) +
+                     ") has no extent in the ground plane; using a 1 cm box there");
+    }
+    if (!(hx >= kMinHalfExtent) || !std::isfinite(hx)) hx = kMinHalfExtent;
+    if (!(hy >= kMinHalfExtent) || !std::isfinite(hy)) hy = kMinHalfExtent;
+    c.appliedCenter_ = c.localCenter();
+    c.appliedSize_ = size;
+    c.appliedScale_ = scale;
+    return {toPlane(t.transformPoint(c.localCenter())), planeAngle(t.rotation()), hx, hy};
+}
+
+void PhysicsWorld::Impl::buildFixture(Collider& c) {
+    RigidBody* rb = findBody(c);
+    const Box box = boxOf(c);
+    b2PolygonShape shape;
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.isSensor = c.isTrigger;
+    fd.density = c.isTrigger ? 0.0f : 1.0f;
+    fd.filter.categoryBits = c.isTrigger ? kTriggerBits : kSolidBits;
+    fd.filter.maskBits = c.isTrigger ? kSolidBits : (kSolidBits | kTriggerBits);
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.appliedTrigger_ = c.isTrigger;
+    if (rb) {
+        b2Body* body = rb->body_;
+        shape.SetAsBox(box.hx, box.hy, b2MulT(body->GetTransform(), box.center),
+                       box.angle - body->GetAngle());
+        c.fixture_ = body->CreateFixture(&fd);
+        c.rigidbody_ = rb;
+        rb->colliders_.push_back(&c);
+        applyMass(*rb);
+        body->SetAwake(true);
+        c.syncedVersion_ = chainVersion(c, *rb);
+    } else {
+        shape.SetAsBox(box.hx, box.hy);
+        b2BodyDef bd;
+        bd.type = b2_staticBody;
+        bd.position = box.center;
+        bd.angle = box.angle;
+        c.staticBody_ = b2.CreateBody(&bd);
+        c.fixture_ = c.staticBody_->CreateFixture(&fd);
+        c.rigidbody_ = nullptr;
+        c.syncedVersion_ = c.transform().hierarchyVersion();
+    }
+}
+
+// Reshapes and moves an existing fixture in place, so that its contacts carry on.
+void PhysicsWorld::Impl::placeFixture(Collider& c) {
+    const Box box = boxOf(c);
+    auto* shape = static_cast<b2PolygonShape*>(c.fixture_->GetShape());
+    if (c.staticBody_) {
+        shape->SetAsBox(box.hx, box.hy);
+        c.staticBody_->SetTransform(box.center, box.angle);
+        // Box2D leaves contacts of sleeping bodies alone; a moved static body must wake them.
+        for (b2ContactEdge* e = c.staticBody_->GetContactList(); e; e = e->next)
+            e->other->SetAwake(true);
+        return;
+    }
+    b2Body* body = c.rigidbody_->body_;
+    shape->SetAsBox(box.hx, box.hy, b2MulT(body->GetTransform(), box.center),
+                    box.angle - body->GetAngle());
+    applyMass(*c.rigidbody_);
+    body->SetTransform(body->GetPosition(), body->GetAngle()); // refreshes the broad-phase
+    body->SetAwake(true);
+}
+
+void PhysicsWorld::Impl::dropFixture(Collider& c, Notify how) {
+    if (c.fixture_) {
+        const Mute mute(*this); // endPairs below speaks for these contacts
+        if (c.staticBody_) {
+            b2.DestroyBody(c.staticBody_);
+            c.staticBody_ = nullptr;
+        } else if (RigidBody* rb = c.rigidbody_) {
+            rb->body_->DestroyFixture(c.fixture_);
+            std::erase(rb->colliders_, &c);
+            applyMass(*rb);
+        }
+        c.fixture_ = nullptr;
+    }
+    forgetKinematicPairs(c);
+    const Handle<Collider> hc(&c);
+    endPairs(c, how);
+    if (hc) c.rigidbody_ = nullptr;
+}
+
+void PhysicsWorld::Impl::dropBody(RigidBody& rb, Notify how) {
+    const Handle<RigidBody> hrb(&rb);
+    // Its colliders stay registered and are rebuilt as static (or on an outer body).
+    while (hrb && !rb.colliders_.empty()) dropFixture(*rb.colliders_.back(), how);
+    if (!hrb) return;
+    if (rb.body_) {
+        const Mute mute(*this);
+        b2.DestroyBody(rb.body_);
+        rb.body_ = nullptr;
+    }
+    rb.pendingVelocity_ = {};
+    rb.pendingAngular_ = 0;
+    rb.pendingForce_ = {};
+    rb.hasMoveTarget_ = rb.hasRotateTarget_ = rb.restoreVelocity_ = false;
+}
+
+// ---------------------------------------------------------------- [SECTION] Before the step
+
+void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
+    if (!rb.body_) buildBody(rb);
+    b2Body* body = rb.body_;
+    const b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
+    if (body->GetType() != type) {
+        // Box2D drops the body's contacts on a type change; they begin again in the step.
+        for (Collider* c : rb.colliders_) {
+            forgetKinematicPairs(*c);
+            endPairs(*c, Notify::Deferred);
+        }
+        const Mute mute(*this);
+        body->SetType(type);
+        rb.appliedMass_ = -1;
+    }
+    const Transform& t = rb.transform();
+    const std::uint64_t v = t.hierarchyVersion();
+    if (v != rb.syncedVersion_) {
+        // Game code wrote the transform: the body jumps there.
+        const b2Vec2 p = toPlane(t.position());
+        const float a = planeAngle(t.rotation());
+        body->SetTransform(p, a);
+        body->SetAwake(true);
+        rb.lastX_ = p.x;
+        rb.lastY_ = p.y;
+        rb.lastAngle_ = a;
+        rb.syncedVersion_ = v;
+        rb.teleported_ = true;
+    }
+    body->SetLinearDamping(std::max(0.0f, rb.drag));
+    body->SetAngularDamping(std::max(0.0f, rb.angularDrag));
+    if (rb.mass != rb.appliedMass_) applyMass(rb);
+
+    if (rb.hasMoveTarget_ || rb.hasRotateTarget_) {
+        const b2Vec2 p = rb.hasMoveTarget_ ? toPlane(rb.moveTarget_) : body->GetPosition();
+        const float turn = rb.hasRotateTarget_
+                               ? wrapPi(planeAngle(rb.rotateTarget_) - body->GetAngle())
+                               : 0.0f;
+        rb.hasMoveTarget_ = rb.hasRotateTarget_ = false;
+        const b2Vec2 d = p - body->GetPosition();
+        if (rb.isKinematic && d.Length() <= kMaxDriveMetres) {
+            // Drive there over the step, so that what lies between is swept and pushed.
+            const b2Vec2 v0 = body->GetLinearVelocity();
+            rb.restoreLinear_[0] = v0.x;
+            rb.restoreLinear_[1] = v0.y;
+            rb.restoreAngular_ = body->GetAngularVelocity();
+            rb.restoreVelocity_ = true;
+            body->SetLinearVelocity((1.0f / dt) * d);
+            body->SetAngularVelocity(turn / dt);
+            body->SetAwake(true);
+        } else {
+            body->SetTransform(p, body->GetAngle() + turn);
+            body->SetAwake(true);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::syncCollider(Collider& c) {
+    if (!c.fixture_) {
+        buildFixture(c);
+        return;
+    }
+    if (c.isTrigger != c.appliedTrigger_) {
+        // A pair changes kind: its solid contact ends and a trigger one begins, or back.
+        dropFixture(c, Notify::Deferred);
+        buildFixture(c);
+        return;
+    }
+    RigidBody* rb = c.rigidbody_;
+    const std::uint64_t v = rb ? chainVersion(c, *rb) : c.transform().hierarchyVersion();
+    const bool moved = v != c.syncedVersion_;
+    if (moved && findBody(c) != rb) {
+        // Moved under another body, or out from under its own.
+        dropFixture(c, Notify::Deferred);
+        buildFixture(c);
+        return;
+    }
+    const bool rescaled =
+        (moved || (rb && rb->teleported_)) && c.transform().lossyScale() != c.appliedScale_;
+    if (!moved && !rescaled && c.localCenter() == c.appliedCenter_ &&
+        c.localSize() == c.appliedSize_)
+        return;
+    placeFixture(c);
+    c.syncedVersion_ = v;
+}
+
+// ---------------------------------------------------------------- [SECTION] Kinematic triggers
+
+// Box2D makes contacts only where a dynamic body takes part, yet a kinematic car must
+// still set off a static trigger. These pairs are found by querying around each
+// kinematic body before the step, so their events line up with Box2D's.
+void PhysicsWorld::Impl::updateKinematicPairs() {
+    ++kinematicStamp;
+    for (RigidBody* rb : world.bodies_) {
+        if (!rb->body_ || rb->body_->GetType() != b2_kinematicBody) continue;
+        for (Collider* c : rb->colliders_) {
+            querying = c;
+            b2AABB box;
+            c->fixture_->GetShape()->ComputeAABB(&box, rb->body_->GetTransform(), 0);
+            b2.QueryAABB(this, box);
+        }
+    }
+    querying = nullptr;
+    for (std::size_t i = 0; i < kinematicPairs.size();) {
+        if (kinematicPairs[i].stamp == kinematicStamp) {
+            ++i;
+            continue;
+        }
+        queueTrigger(EventKind::TriggerExit, *kinematicPairs[i].a, *kinematicPairs[i].b);
+        kinematicPairs[i] = kinematicPairs.back();
+        kinematicPairs.pop_back();
+    }
+}
+
+bool PhysicsWorld::Impl::ReportFixture(b2Fixture* fixture) {
+    Collider* c = querying;
+    Collider* o = colliderOf(fixture);
+    if (!c || !o || o == c) return true;
+    b2Fixture* own = c->fixture_;
+    b2Body* cb = own->GetBody();
+    b2Body* ob = fixture->GetBody();
+    if (ob == cb || ob->GetType() == b2_dynamicBody) return true; // Box2D reports those
+    if (ob->GetType() == b2_kinematicBody && !std::less<const Collider*>()(c, o)) return true;
+    if (own->IsSensor() == fixture->IsSensor()) return true; // one trigger, one solid
+    if (!b2TestOverlap(own->GetShape(), 0, fixture->GetShape(), 0, cb->GetTransform(),
+                       ob->GetTransform()))
+        return true;
+    for (KinematicPair& p : kinematicPairs)
+        if (p.a == c && p.b == o) {
+            p.stamp = kinematicStamp;
+            return true;
+        }
+    kinematicPairs.push_back({c, o, kinematicStamp});
+    queueTrigger(EventKind::TriggerEnter, *c, *o);
+    return true;
+}
+
+void PhysicsWorld::Impl::forgetKinematicPairs(const Collider& c) {
+    std::erase_if(kinematicPairs, [&](const KinematicPair& p) { return p.a == &c || p.b == &c; });
+}
+
+void PhysicsWorld::Impl::queueTrigger(EventKind kind, Collider& a, Collider& b) {
+    QueuedEvent& e = events.emplace_back();
+    e.kind = kind;
+    e.a = Handle<Collider>(&a);
+    e.b = Handle<Collider>(&b);
+}
+
+// ---------------------------------------------------------------- [SECTION] After the step
+
+void PhysicsWorld::Impl::writeBack() {
+    for (RigidBody* rb : world.bodies_) {
+        b2Body* body = rb->body_;
+        if (!body) continue;
+        if (rb->restoreVelocity_) {
+            body->SetLinearVelocity({rb->restoreLinear_[0], rb->restoreLinear_[1]});
+            body->SetAngularVelocity(rb->restoreAngular_);
+            rb->restoreVelocity_ = false;
+        }
+        const b2Vec2 p = body->GetPosition();
+        const float a = body->GetAngle();
+        if (p.x == rb->lastX_ && p.y == rb->lastY_ && a == rb->lastAngle_) continue;
+        Transform& t = rb->transform();
+        t.setPosition(fromPlane(p, t.position().y));
+        if (a != rb->lastAngle_) {
+            // Turn about the world y axis by the change of heading; pitch and roll stay.
+            const Quat r = t.rotation();
+            const float turnDegrees = wrapPi(-a - r.yawDegrees() * kDegToRad) * kRadToDeg;
+            t.setRotation((Quat::yaw(turnDegrees) * r).normalized());
+        }
+        rb->lastX_ = p.x;
+        rb->lastY_ = p.y;
+        rb->lastAngle_ = a;
+        rb->syncedVersion_ = t.hierarchyVersion();
+    }
+}
+
+void PhysicsWorld::Impl::collectStays() {
+    for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching()) continue;
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        if (!fa->IsSensor() && !fb->IsSensor()) continue;
+        stays.push_back({Handle<Collider>(colliderOf(fa)), Handle<Collider>(colliderOf(fb))});
+    }
+    for (const KinematicPair& p : kinematicPairs)
+        stays.push_back({Handle<Collider>(p.a), Handle<Collider>(p.b)});
+}
+
+// ---------------------------------------------------------------- [SECTION] PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
+    : def_(def), impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (!colliders_.empty() || !bodies_.empty()) {
+        // Live colliders mean a live engine that still calls this system: unhook it.
+        Engine& engine = colliders_.empty() ? bodies_.front()->engine() : colliders_.front()->engine();
+        Log::error("PhysicsWorld destroyed while its colliders are live; declare it before the "
+                   "engine so that it outlives the scene");
+        engine.removeSystem(*this);
+        if (engine.service<PhysicsWorld>() == this) engine.setService<PhysicsWorld>(nullptr);
+    }
+    while (!colliders_.empty()) removeCollider(*colliders_.back(), false);
+    while (!bodies_.empty()) removeBody(*bodies_.back(), false);
+}
+
+void PhysicsWorld::physicsStep(float dt) {
+    if (stepping_) {
+        Log::error("PhysicsWorld: a physics step was started from inside a physics event; "
+                   "ignored");
+        return;
+    }
+    if (!(dt > 0)) return;
+    stepping_ = true;
+    Impl& w = *impl_;
+    // Nothing runs game code before deliverDeferred, so the lists hold still.
+    for (std::size_t i = 0; i < bodies_.size(); ++i) w.syncBody(*bodies_[i], dt);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) w.syncCollider(*colliders_[i]);
+    for (RigidBody* rb : bodies_) rb->teleported_ = false;
+    w.deliverDeferred();
+    w.updateKinematicPairs();
+
+    w.b2.Step(dt, def_.velocityIterations, def_.positionIterations);
+
+    w.writeBack();
+    w.collectStays();
+    w.dispatch();
+    stepping_ = false;
+}
+
+void PhysicsWorld::sceneUnloading(Scene& scene) {
+    // The scene's objects go without exit events; pairs with persistent colliders end
+    // silently too.
+    impl_->events.clear();
+    impl_->stays.clear();
+    impl_->deferred.clear();
+    for (std::size_t i = colliders_.size(); i-- > 0;)
+        if (i < colliders_.size() && colliders_[i]->gameObject().scene() == &scene)
+            removeCollider(*colliders_[i], false);
+    for (std::size_t i = bodies_.size(); i-- > 0;)
+        if (i < bodies_.size() && bodies_[i]->gameObject().scene() == &scene)
+            removeBody(*bodies_[i], false);
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.world_) return;
+    c.world_ = this;
+    c.index_ = colliders_.size();
+    colliders_.push_back(&c);
+}
+
+void PhysicsWorld::removeCollider(Collider& c, bool notify) {
+    if (c.world_ != this) return;
+    // Leave the list first: an exit handler may enable the collider again.
+    Collider* last = colliders_.back();
+    colliders_[c.index_] = last;
+    last->index_ = c.index_;
+    colliders_.pop_back();
+    c.world_ = nullptr;
+    impl_->dropFixture(c, notify ? Notify::Now : Notify::Silent);
+}
+
+void PhysicsWorld::addBody(RigidBody& rb) {
+    if (rb.world_) return;
+    rb.world_ = this;
+    rb.index_ = bodies_.size();
+    bodies_.push_back(&rb);
+}
+
+void PhysicsWorld::removeBody(RigidBody& rb, bool notify) {
+    if (rb.world_ != this) return;
+    RigidBody* last = bodies_.back();
+    bodies_[rb.index_] = last;
+    last->index_ = rb.index_;
+    bodies_.pop_back();
+    rb.world_ = nullptr;
+    impl_->dropBody(rb, notify ? Notify::Now : Notify::Silent);
+}
+
+} // namespace kb
