@@ -2,16 +2,6 @@
 
 namespace kb {
 
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::slots() {
-    static std::vector<Slot> s;
-    return s;
-}
-
-std::vector<std::uint32_t>& ObjectRegistry::freeList() {
-    static std::vector<std::uint32_t> f;
-    return f;
-}
-
 ObjectRegistry::Id ObjectRegistry::acquire(void* object) {
     auto& s = slots();
     auto& f = freeList();

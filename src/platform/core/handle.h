@@ -33,8 +33,12 @@ public:
     }
 
 private:
-    static std::vector<Slot>& slots();
-    static std::vector<std::uint32_t>& freeList();
+    // Constant-initialised (vector's default constructor is constexpr), so usable from
+    // any static initialiser; inline, so that a lookup is a few instructions.
+    static std::vector<Slot>& slots() { return slots_; }
+    static std::vector<std::uint32_t>& freeList() { return freeList_; }
+    static inline std::vector<Slot> slots_;
+    static inline std::vector<std::uint32_t> freeList_;
 };
 
 // A handle to a T owned elsewhere; T is GameObject or a Behaviour class.
