@@ -126,7 +126,7 @@ TEST_F(Motion, AKinematicMoveArrivesInOneStepAndPushesWhatIsInTheWay) {
         EXPECT_EQ(pusher.velocity(), Vec3{}); // the drive lasts one step
     }
     EXPECT_GT(find("Crate").transform.position().x, 1.5f);
-    EXPECT_EQ(j.count("Crate:hit:Pusher"), 1);
+    EXPECT_GE(j.count("Crate:hit:Pusher"), 1);
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+// A steady physics step allocates nothing: queues keep their storage, and delivering
+// trigger stays, resting collisions and kinematic trigger pairs needs no new memory.
+
+#include "core/core.h"
+#include "physics/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+bool gCounting = false;
+long gAllocations = 0;
+} // namespace
+
+// GCC takes free() in a replaced operator delete for a mismatch once it inlines both.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (gCounting) ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+using namespace kb;
+
+namespace {
+
+class Counter : public Behaviour {
+public:
+    int events = 0;
+    void onTriggerEnter(Collider&) override { ++events; }
+    void onTriggerStay(Collider&) override { ++events; }
+    void onTriggerExit(Collider&) override { ++events; }
+    void onCollisionEnter(const Collision&) override { ++events; }
+    void onCollisionExit(const Collision&) override { ++events; }
+};
+
+GameObject& box(Scene& s, const char* name, Vec3 at, Vec3 size, bool trigger) {
+    GameObject& o = s.createObject(name);
+    o.transform.setLocalPosition(at);
+    auto& c = o.addComponent<BoxCollider>();
+    c.size = size;
+    c.isTrigger = trigger;
+    o.addComponent<Counter>();
+    return o;
+}
+
+TEST(Allocation, ASteadyPhysicsStepAllocatesNothing) {
+    LogCapture log;
+    PhysicsWorld world;
+    Engine engine;
+    engine.addSystem(world);
+    engine.setService<PhysicsWorld>(&world);
+    engine.registerScene("T", [&](Scene& s) {
+        box(s, "Zone", {0, 0, 0}, {40, 1, 40}, true);
+        // Cruising through the zone, resting against a wall, and a kinematic one driving.
+        box(s, "Car", {-10, 0, 0}, {1, 1, 2}, false).addComponent<RigidBody>().setVelocity({2, 0, 0});
+        box(s, "Wall", {5, 0, 5}, {1, 1, 4}, false);
+        auto& pushed = box(s, "Pushed", {4.4f, 0, 5}, {1, 1, 1}, false).addComponent<RigidBody>();
+        pushed.drag = 0;
+        box(s, "Bus", {0, 0, -10}, {2, 1, 4}, false).addComponent<RigidBody>().isKinematic = true;
+    });
+    engine.loadSceneNow("T");
+    auto& bus = *engine.find("Bus")->getComponent<RigidBody>();
+    bus.setVelocity({0, 0, 1});
+    auto& pushed = *engine.find("Pushed")->getComponent<RigidBody>();
+    for (int i = 0; i < 10; ++i) {
+        pushed.addForce({5, 0, 0});
+        world.physicsStep(0.02f);
+    }
+    const int before = engine.find("Zone")->getComponent<Counter>()->events;
+
+    gCounting = true;
+    for (int i = 0; i < 50; ++i) {
+        pushed.addForce({5, 0, 0});
+        world.physicsStep(0.02f);
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations, 0);
+    // The zone heard a stay from each of the three bodies every step.
+    EXPECT_EQ(engine.find("Zone")->getComponent<Counter>()->events - before, 150);
+}
+
+} // namespace
