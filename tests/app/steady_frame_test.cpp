@@ -11,27 +11,15 @@
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 
+#include "support/allocation_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-// The replacement pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace kb;
 
@@ -84,11 +72,11 @@ TEST(SteadyFrame, AllocatesNothing) {
     Tween::move(*game.engine().find("Busy0"), Vec3{5, 0, 5}, 1.0f).setPingPong(-1);
 
     for (int i = 0; i < 120; ++i) game.frame(); // warm-up: every container reaches its size
-    allocations = 0;
-    counting = true;
+    kb::test::gAllocations = 0;
+    kb::test::gCountAllocations = true;
     for (int i = 0; i < 600; ++i) game.frame();
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    kb::test::gCountAllocations = false;
+    EXPECT_EQ(kb::test::gAllocations.load(), 0);
     EXPECT_GT(game.engine().find("Busy1")->getComponent<Busy>()->ticks, 60);
     EXPECT_TRUE(Tween::isTweening(*game.engine().find("Busy0")));
     EXPECT_LT(fill.fillAmount, 1.0f);

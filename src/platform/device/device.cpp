@@ -2,38 +2,13 @@
 
 #include "core/engine.h"
 #include "core/log.h"
+#include "core/strings.h"
 #include "device/detached_process.h"
 
 #include <algorithm>
 
 namespace kb {
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool isControlOrSpace(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7f;
-}
-
-// A refused address may hold anything; the log gets it without control characters and
-// not too long.
-std::string printable(std::string_view text) {
-    constexpr std::size_t kMaxShown = 200;
-    std::string out;
-    for (char c : text.substr(0, kMaxShown))
-        out.push_back(isControlOrSpace(c) && c != ' ' ? '?' : c);
-    if (text.size() > kMaxShown) out.append("...");
-    return out;
-}
 
 bool launchSystemBrowser(const std::string& url) {
     return launchDetached("xdg-open", url) > 0;
@@ -95,7 +70,7 @@ bool Device::isOpenableUrl(std::string_view url) {
 
 bool Device::openUrl(std::string_view url) {
     if (!isOpenableUrl(url)) {
-        Log::warning("device: refused to open '" + printable(url) +
+        Log::warning("device: refused to open '" + printableForLog(url) +
                      "': only http:// and https:// pages are opened");
         return false;
     }

@@ -9,6 +9,7 @@
 #include "net/http_client.h"
 
 #include "core/log.h"
+#include "core/strings.h"
 
 #include <curl/curl.h>
 
@@ -21,21 +22,6 @@ namespace kb {
 namespace {
 
 // [SECTION] Address and request checks
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool isControlOrSpace(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7f;
-}
 
 std::size_t schemeLength(std::string_view url) {
     for (std::string_view scheme : {"http://", "https://", "file://"})
@@ -60,11 +46,7 @@ std::string loggableUrl(std::string_view url) {
             url.remove_prefix(at + 1);
         }
     }
-    constexpr std::size_t kMaxShown = 200;
-    for (char c : url.substr(0, kMaxShown))
-        out.push_back(isControlOrSpace(c) && c != ' ' ? '?' : c);
-    if (url.size() > kMaxShown) out.append("...");
-    return out;
+    return out + printableForLog(url);
 }
 
 // Upper case, letters only: anything else would let a caller smuggle text into the

@@ -4,6 +4,7 @@
 // what is pinned is the store's own C++ path.)
 
 #include "prefs/prefs.h"
+#include "support/allocation_counter.h"
 
 #include "platform/prefs/prefs_test_util.h"
 
@@ -11,35 +12,7 @@
 #include <cstdlib>
 #include <new>
 
-// The replacements pair malloc with free; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace kb {
 namespace {
@@ -74,12 +47,12 @@ TEST(PrefStoreSteadyFrame, AllocatesNothing) {
         store->commit();
         frame(*store); // warm up: SQLite's statement caches, the commit scratch
 
-        gAllocations = 0;
-        gCounting = true;
+        kb::test::gAllocations = 0;
+        kb::test::gCountAllocations = true;
         for (int i = 0; i < 200; ++i)
             frame(*store);
-        gCounting = false;
-        EXPECT_EQ(gAllocations.load(), 0);
+        kb::test::gCountAllocations = false;
+        EXPECT_EQ(kb::test::gAllocations.load(), 0);
         EXPECT_EQ(store->getInt(kCoins), 201);
         EXPECT_FALSE(store->dirty());
     }

@@ -1,11 +1,11 @@
 // A steady tween pass allocates nothing: every global allocation is counted while a
 // window is open.
 
-// GCC takes the malloc/free pair below for a mismatch once it inlines them into callers.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include "core/core.h"
 #include "tween/tween_system.h"
+
+#include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +14,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<int> gAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace kb;
 
@@ -63,15 +47,15 @@ TEST(TweenAllocation, ASteadyPassOverEveryKindAllocatesNothing) {
     tweens.value(*fields, Color{}, Color::red(), 100, [&sink](Color c) { sink = c.r; });
     tweens.afterRoutines(); // the first pass reads the start values
 
-    gAllocations = 0;
-    gCounting = true;
+    kb::test::gAllocations = 0;
+    kb::test::gCountAllocations = true;
     for (int i = 0; i < 100; ++i) {
         engine.clock().time += 1.0 / 60;
         engine.clock().unscaledTime += 1.0 / 60;
         tweens.afterRoutines();
     }
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    kb::test::gCountAllocations = false;
+    EXPECT_EQ(kb::test::gAllocations.load(), 0);
     EXPECT_GT(sink, 0);
     EXPECT_EQ(tweens.runningCount(), 64u + 5u);
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Small text checks shared by the modules that take addresses and names from outside
+// (settings, remote answers, scripts).
+
+#include <string>
+#include <string_view>
+
+namespace kb {
+
+// Whether `text` starts with `lowerPrefix`, ignoring the case of ASCII letters in `text`.
+bool startsWithNoCase(std::string_view text, std::string_view lowerPrefix);
+
+// A control character, a space or DEL.
+bool isControlOrSpace(char c);
+
+// Outside text as a log line may show it: control characters as '?', at most
+// `maxShown` characters, then "...".
+std::string printableForLog(std::string_view text, std::size_t maxShown = 200);
+
+} // namespace kb
