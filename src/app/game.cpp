@@ -6,6 +6,7 @@
 #include "device/device.h"
 #include "net/http_client.h"
 #include "net/net_system.h"
+#include "physics/physics_world.h"
 #include "prefs/prefs.h"
 #include "prefs/prefs_system.h"
 #include "render/null_render_backend.h"
@@ -25,6 +26,7 @@ struct Game::Parts {
     std::ofstream logFile;
     Log::Sink previousSink;
     std::unique_ptr<PrefStore> store;
+    PhysicsWorld physics; // outlives the engine: colliders leave it as their objects go
     Engine engine;
     PrefsCommitSystem prefsCommit{*store};
     HttpClient http;
@@ -82,6 +84,8 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
 
     Engine& e = p.engine;
     e.addSystem(p.net);
+    e.addSystem(p.physics);
+    e.setService<PhysicsWorld>(&p.physics);
     e.addSystem(p.prefsCommit);
     e.addSystem(p.tweens);
     e.setService<TweenSystem>(&p.tweens);
@@ -101,6 +105,7 @@ Game::~Game() {
     p.engine.shutdown(); // last writes of onDestroy reach the store
     p.store->commit();
     p.engine.removeSystem(p.prefsCommit);
+    p.engine.removeSystem(p.physics);
     p.engine.removeSystem(p.net);
     if (p.logFile.is_open()) Log::setSink(p.previousSink);
     parts_.reset();
