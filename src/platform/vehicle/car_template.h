@@ -1,0 +1,35 @@
+#pragma once
+// The drivable car as the scene builders create it: the figures of one car and the
+// object tree they become. Game code adds its own behaviours to the returned root.
+//
+//   <name>             tag "Car": RigidBody, BoxCollider (the body), VehicleController
+//     ReverseCollider  tag "ReverseCollider": a solid strip across the rear bumper,
+//                      standing a little proud of it so that a gate meets it first
+//                      when the car arrives backwards
+
+#include "core/math.h"
+
+#include <string>
+
+namespace kb {
+
+class GameObject;
+class Scene;
+
+struct CarSpec {
+    std::string name = "PlayerCar";
+    Vec2 size{1.8f, 4.2f}; // width, length in metres
+    float mass = 1200;     // kg
+    float power = 130;     // kW
+    float topSpeedKmh = 160;
+    float maxSteerAngle = 40;       // degrees
+    float highSpeedSteerAngle = 20; // degrees
+    float wheelbase = 2.6f;         // m
+    float brakeForce = 9000;        // N
+};
+
+// Builds the car under parent (or at the scene root). The car is not the player's
+// until its VehicleController's isPlayer is set.
+GameObject& buildCar(Scene& scene, GameObject* parent, const CarSpec& spec);
+
+} // namespace kb
