@@ -35,6 +35,12 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    // The physics world skips these when it delivers events: they do nothing, always.
+    void onTriggerEnter(Collider&) final {}
+    void onTriggerStay(Collider&) final {}
+    void onTriggerExit(Collider&) final {}
+    void onCollisionEnter(const Collision&) final {}
+    void onCollisionExit(const Collision&) final {}
 
 protected:
     // The box in the object's local space (before its scale); only x and z matter.
@@ -54,19 +60,23 @@ private:
     // Removes the pair from this side; false when it was not there.
     bool take(const Collider* other, bool& entered);
 
+    // Laid out for the per-step check: these share a cache line with isTrigger...
+    bool appliedTrigger_ = false;
+    bool root_ = false;            // no parent when last synced; a reparent changes the version
+    b2Fixture* fixture_ = nullptr; // null while the world has not built it yet
+    std::uint64_t syncedVersion_ = 0;
+    RigidBody* rigidbody_ = nullptr;
+    // ...these are read when something changes...
     PhysicsWorld* world_ = nullptr; // set while registered with a world
     std::size_t index_ = 0;         // in the world's collider list
-    b2Fixture* fixture_ = nullptr;  // null while the world has not built it yet
     b2Body* staticBody_ = nullptr;  // the own body of a static collider
-    RigidBody* rigidbody_ = nullptr;
     std::vector<Touch> touching_;   // pairs in contact as far as the behaviours know
-    std::uint64_t syncedVersion_ = 0;
-    Vec3 appliedCenter_{};
-    Vec3 appliedSize_{};
     Vec3 appliedScale_{};
-    bool appliedTrigger_ = false;
     bool warnedNoWorld_ = false;
     bool warnedSize_ = false;
+    // ...and these sit next to the derived box's own size and center.
+    Vec3 appliedCenter_{};
+    Vec3 appliedSize_{};
 };
 
 } // namespace kb

@@ -43,11 +43,19 @@ constexpr float kMinHalfExtent = 0.005f;
 // Box2D caps a step's travel at 2 m; a kinematic move longer than this teleports instead.
 constexpr float kMaxDriveMetres = 1.5f;
 
-b2Vec2 toPlane(Vec3 v) { return {v.x, v.z}; }
-Vec3 fromPlane(b2Vec2 v, float y = 0) { return {v.x, y, v.y}; }
+b2Vec2 toPlane(Vec3 v) {
+    return {v.x, v.z};
+}
+Vec3 fromPlane(b2Vec2 v, float y = 0) {
+    return {v.x, y, v.y};
+}
 // Yaw 0 faces +z (Box2D +y) and turns toward +x: that is clockwise in Box2D's plane.
-float planeAngle(Quat q) { return -q.yawDegrees() * kDegToRad; }
-float wrapPi(float a) { return std::remainder(a, 2 * kPi); }
+float planeAngle(Quat q) {
+    return -q.yawDegrees() * kDegToRad;
+}
+float wrapPi(float a) {
+    return std::remainder(a, 2 * kPi);
+}
 
 Collider* colliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider*>(f->GetUserData().pointer);
@@ -67,7 +75,9 @@ enum class EventKind : std::uint8_t {
     CollisionExit
 };
 
-bool isEnter(EventKind k) { return k == EventKind::TriggerEnter || k == EventKind::CollisionEnter; }
+bool isEnter(EventKind k) {
+    return k == EventKind::TriggerEnter || k == EventKind::CollisionEnter;
+}
 
 // A contact change found during the step, delivered after it.
 struct QueuedEvent {
@@ -79,8 +89,11 @@ struct QueuedEvent {
     b2Vec2 relativeVelocity{0, 0}; // b's velocity minus a's
 };
 
+// Raw pointers: gathered from Box2D's contacts just before delivery, during which only an
+// unload frees colliders, and that stops the delivery (see Delivery).
 struct StayPair {
-    Handle<Collider> a, b;
+    Collider* a;
+    Collider* b;
 };
 
 // An exit found while the world rebuilt fixtures before the step; delivered when the
@@ -117,6 +130,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     std::vector<KinematicPair> kinematicPairs;
     std::uint32_t kinematicStamp = 0;
     Collider* querying = nullptr;
+    std::uint64_t unloads = 0;  // scene unloads seen; a change ends every delivery loop
+    std::uint64_t pairEnds = 0; // pairs ended; a change makes delivery re-check its pair
 
     struct Mute {
         explicit Mute(Impl& i) : impl(i) { ++impl.muted; }
@@ -134,14 +149,18 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     void queueContact(b2Contact* contact, bool begin);
 
     // Delivery
+    static bool touching(Collider& a, Collider& b) {
+        return a.touching_.size() <= b.touching_.size() ? a.touchOf(&b) : b.touchOf(&a);
+    }
     static GameObject* bodyObjectOf(const Collider& c) {
         return c.rigidbody_ ? &c.rigidbody_->gameObject() : nullptr;
     }
-    void notifySide(EventKind kind, Collider& self, GameObject* selfBody, Collider& other,
+    // Each returns false when a handler unloaded the scene (stop at once).
+    bool notifySide(EventKind kind, Collider& self, GameObject* selfBody, Collider& other,
                     const QueuedEvent* contact, bool selfIsB);
-    void deliverEnter(Collider& a, Collider& b, bool trigger, const QueuedEvent* contact);
-    void deliverExit(Collider& a, GameObject* bodyA, bool enteredA, Collider& b,
-                     GameObject* bodyB, bool enteredB, bool trigger, const QueuedEvent* contact);
+    bool deliverEnter(Collider& a, Collider& b, bool trigger, const QueuedEvent* contact);
+    bool deliverExit(Collider& a, GameObject* bodyA, bool enteredA, Collider& b, GameObject* bodyB,
+                     bool enteredB, bool trigger, const QueuedEvent* contact);
     void endPairs(Collider& c, Notify how);
     void deliverDeferred();
     void dispatch();
@@ -162,6 +181,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     void dropBody(RigidBody& rb, Notify how);
 
     // Before the step
+    static void keepTilt(RigidBody& rb, Quat rotation);
     void syncBody(RigidBody& rb, float dt);
     void syncCollider(Collider& c);
 
@@ -194,17 +214,23 @@ void PhysicsWorld::Impl::queueContact(b2Contact* contact, bool begin) {
         contact->GetWorldManifold(&m);
         e.pointCount = std::clamp(contact->GetManifold()->pointCount, 0, 2);
         e.normal = m.normal;
-        for (int i = 0; i < e.pointCount; ++i) e.points[i] = m.points[i];
+        for (int i = 0; i < e.pointCount; ++i)
+            e.points[i] = m.points[i];
     }
     b2Body* ba = fa->GetBody();
     b2Body* bb = fb->GetBody();
-    const b2Vec2 at = e.pointCount > 0 ? e.points[0]
-                                       : 0.5f * (ba->GetWorldCenter() + bb->GetWorldCenter());
+    const b2Vec2 at =
+        e.pointCount > 0 ? e.points[0] : 0.5f * (ba->GetWorldCenter() + bb->GetWorldCenter());
     e.relativeVelocity =
         bb->GetLinearVelocityFromWorldPoint(at) - ba->GetLinearVelocityFromWorldPoint(at);
 }
 
 // ---------------------------------------------------------------- [SECTION] Delivery
+//
+// Handlers may disable colliders (their pairs end at once), add behaviours, move things
+// or load a scene. Nothing is freed during delivery except by a scene unload, which the
+// world hears of first (sceneUnloading): `unloads` changes, the queues are emptied, and
+// every delivery loop stops at once. Lists are re-read by index after every call.
 
 namespace {
 
@@ -214,161 +240,172 @@ b2Vec2 velocityOf(const RigidBody* rb) {
     return {v.x, v.z};
 }
 
-// Calls `call` on every enabled behaviour of the object. Handlers may add behaviours,
-// disable colliders or unload the scene, so the list is re-read by index and the
-// object and both colliders are re-checked before every call.
+// Calls `call` on every enabled behaviour of the object; false when a handler unloaded
+// the scene, after which nothing that was reachable may be touched. The side's own
+// collider and body are skipped: their handlers are final no-ops.
 template <class Call>
-void notifyObject(const Handle<GameObject>& object, const Handle<Collider>& self,
-                  const Handle<Collider>& other, Call& call) {
+bool notifyObject(GameObject& object, const Behaviour* collider, const Behaviour* body, Call& call,
+                  const std::uint64_t& unloads) {
+    const std::uint64_t seen = unloads;
     for (std::size_t i = 0;; ++i) {
-        GameObject* o = object.get();
-        if (!o || !self || !other) return;
-        const auto& behaviours = o->behaviours();
-        if (i >= behaviours.size()) return;
+        const auto& behaviours = object.behaviours();
+        if (i >= behaviours.size()) return true;
         Behaviour& b = *behaviours[i];
-        if (b.isActiveAndEnabled() && !b.destroyed()) call(b);
+        if (&b == collider || &b == body || !b.isActiveAndEnabled() || b.destroyed()) continue;
+        call(b);
+        if (unloads != seen) return false;
     }
 }
 
 } // namespace
 
-void PhysicsWorld::Impl::notifySide(EventKind kind, Collider& self, GameObject* selfBody,
+bool PhysicsWorld::Impl::notifySide(EventKind kind, Collider& self, GameObject* selfBody,
                                     Collider& other, const QueuedEvent* contact, bool selfIsB) {
-    const Handle<Collider> hs(&self), ho(&other);
-    GameObject* own = &self.gameObject();
-    const Handle<GameObject> hown(own), hbody(selfBody);
-    const bool separateBody = selfBody && selfBody != own;
-
-    Collision collision{};
-    if (kind == EventKind::CollisionEnter || kind == EventKind::CollisionExit) {
-        collision.collider = &other;
-        collision.gameObject = &other.gameObject();
-        collision.rigidbody = other.rigidbody_;
-        b2Vec2 rv, n{0, 0};
-        int count = 0;
-        if (contact) {
-            rv = selfIsB ? -contact->relativeVelocity : contact->relativeVelocity;
-            n = selfIsB ? contact->normal : -contact->normal;
-            count = contact->pointCount;
-        } else {
-            rv = velocityOf(other.rigidbody_) - velocityOf(self.rigidbody_);
-        }
-        collision.relativeVelocity = fromPlane(rv);
-        const float y = count > 0 ? self.transform().position().y : 0.0f;
-        for (int i = 0; i < count; ++i)
-            collision.contacts[std::size_t(i)] =
-                ContactPoint{fromPlane(contact->points[i], y), fromPlane(n), &self, &other};
-        collision.contactCount = count;
+    GameObject& own = self.gameObject();
+    GameObject* body = selfBody != &own ? selfBody : nullptr;
+    if (kind == EventKind::TriggerEnter || kind == EventKind::TriggerStay ||
+        kind == EventKind::TriggerExit) {
+        auto call = [&](Behaviour& b) {
+            if (kind == EventKind::TriggerStay)
+                b.onTriggerStay(other);
+            else if (kind == EventKind::TriggerEnter)
+                b.onTriggerEnter(other);
+            else
+                b.onTriggerExit(other);
+        };
+        return notifyObject(own, &self, self.rigidbody_, call, unloads) &&
+               (!body || notifyObject(*body, &self, self.rigidbody_, call, unloads));
     }
 
+    Collision collision{};
+    collision.collider = &other;
+    collision.gameObject = &other.gameObject();
+    collision.rigidbody = other.rigidbody_;
+    b2Vec2 rv, n{0, 0};
+    int count = 0;
+    if (contact) {
+        rv = selfIsB ? -contact->relativeVelocity : contact->relativeVelocity;
+        n = selfIsB ? contact->normal : -contact->normal;
+        count = contact->pointCount;
+    } else {
+        rv = velocityOf(other.rigidbody_) - velocityOf(self.rigidbody_);
+    }
+    collision.relativeVelocity = fromPlane(rv);
+    const float y = count > 0 ? self.transform().position().y : 0.0f;
+    for (int i = 0; i < count; ++i)
+        collision.contacts[std::size_t(i)] =
+            ContactPoint{fromPlane(contact->points[i], y), fromPlane(n), &self, &other};
+    collision.contactCount = count;
     auto call = [&](Behaviour& b) {
-        switch (kind) {
-        case EventKind::TriggerEnter: b.onTriggerEnter(other); break;
-        case EventKind::TriggerStay: b.onTriggerStay(other); break;
-        case EventKind::TriggerExit: b.onTriggerExit(other); break;
-        case EventKind::CollisionEnter: b.onCollisionEnter(collision); break;
-        case EventKind::CollisionExit: b.onCollisionExit(collision); break;
-        }
+        if (kind == EventKind::CollisionEnter)
+            b.onCollisionEnter(collision);
+        else
+            b.onCollisionExit(collision);
     };
-    notifyObject(hown, hs, ho, call);
-    if (separateBody) notifyObject(hbody, hs, ho, call);
+    return notifyObject(own, &self, self.rigidbody_, call, unloads) &&
+           (!body || notifyObject(*body, &self, self.rigidbody_, call, unloads));
 }
 
-void PhysicsWorld::Impl::deliverEnter(Collider& a, Collider& b, bool trigger,
+bool PhysicsWorld::Impl::deliverEnter(Collider& a, Collider& b, bool trigger,
                                       const QueuedEvent* contact) {
     // Both sides join the pair first, each marked entered just before its own delivery:
     // a handler on a's side that ends the pair then owes b's side nothing.
     a.touching_.push_back({&b, trigger, false});
     b.touching_.push_back({&a, trigger, false});
-    const Handle<Collider> ha(&a), hb(&b);
     const EventKind kind = trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
     if (Collider::Touch* t = a.touchOf(&b)) {
         t->entered = true;
-        notifySide(kind, a, bodyObjectOf(a), b, contact, false);
+        if (!notifySide(kind, a, bodyObjectOf(a), b, contact, false)) return false;
     }
-    if (!ha || !hb) return;
     if (Collider::Touch* t = b.touchOf(&a)) {
         t->entered = true;
-        notifySide(kind, b, bodyObjectOf(b), a, contact, true);
+        return notifySide(kind, b, bodyObjectOf(b), a, contact, true);
     }
+    return true;
 }
 
-void PhysicsWorld::Impl::deliverExit(Collider& a, GameObject* bodyA, bool enteredA, Collider& b,
+bool PhysicsWorld::Impl::deliverExit(Collider& a, GameObject* bodyA, bool enteredA, Collider& b,
                                      GameObject* bodyB, bool enteredB, bool trigger,
                                      const QueuedEvent* contact) {
-    const Handle<Collider> ha(&a), hb(&b);
-    const Handle<GameObject> hbodyB(bodyB);
+    ++pairEnds;
     const EventKind kind = trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
-    if (enteredA) notifySide(kind, a, bodyA, b, contact, false);
-    if (!ha || !hb || !enteredB) return;
-    notifySide(kind, b, hbodyB.get(), a, contact, true);
+    if (enteredA && !notifySide(kind, a, bodyA, b, contact, false)) return false;
+    if (enteredB) return notifySide(kind, b, bodyB, a, contact, true);
+    return true;
 }
 
 // Ends every pair of `c`: now, after the rebuilding (Deferred), or without events.
 void PhysicsWorld::Impl::endPairs(Collider& c, Notify how) {
     const Handle<Collider> hc(&c);
-    while (hc && !c.touching_.empty()) {
+    while (!c.touching_.empty()) {
         const Collider::Touch t = c.touching_.back();
         c.touching_.pop_back();
         bool otherEntered = false;
         t.other->take(&c, otherEntered);
+        ++pairEnds;
         if (how == Notify::Silent) continue;
         GameObject* bodyC = bodyObjectOf(c);
         GameObject* bodyO = bodyObjectOf(*t.other);
         if (how == Notify::Deferred) {
-            deferred.push_back({hc, Handle<Collider>(t.other), Handle<GameObject>(bodyC),
-                                Handle<GameObject>(bodyO), t.trigger, t.entered, otherEntered});
+            deferred.push_back({Handle<Collider>(&c), Handle<Collider>(t.other),
+                                Handle<GameObject>(bodyC), Handle<GameObject>(bodyO), t.trigger,
+                                t.entered, otherEntered});
             continue;
         }
-        deliverExit(c, bodyC, t.entered, *t.other, bodyO, otherEntered, t.trigger, nullptr);
+        if (!deliverExit(c, bodyC, t.entered, *t.other, bodyO, otherEntered, t.trigger, nullptr)) {
+            // A handler unloaded the scene: c may be gone; if not, its other pairs (with
+            // persistent colliders) end without more events.
+            if (hc) endPairs(c, Notify::Silent);
+            return;
+        }
     }
 }
 
 void PhysicsWorld::Impl::deliverDeferred() {
+    // Handles: these were taken before the rebuilding, not during a delivery.
     for (std::size_t i = 0; i < deferred.size(); ++i) {
         const DeferredExit d = deferred[i];
         Collider* a = d.a.get();
         Collider* b = d.b.get();
         if (!a || !b) continue;
-        deliverExit(*a, d.bodyA.get(), d.enteredA, *b, d.bodyB.get(), d.enteredB, d.trigger,
-                    nullptr);
+        if (!deliverExit(*a, d.bodyA.get(), d.enteredA, *b, d.bodyB.get(), d.enteredB, d.trigger,
+                         nullptr))
+            return;
     }
     deferred.clear();
 }
 
 void PhysicsWorld::Impl::dispatch() {
-    // Handlers may disable colliders (their pairs end at once), unload the scene (the
-    // queues are cleared), or move things; every entry is re-checked when its turn comes.
     for (std::size_t i = 0; i < events.size(); ++i) {
         const QueuedEvent e = events[i];
         Collider* a = e.a.get();
         Collider* b = e.b.get();
         if (!a || !b) continue;
         const bool trigger = e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerExit;
+        bool alive;
         if (isEnter(e.kind)) {
             // A collider disabled since the step has no fixture: its news is stale.
             if (!a->fixture_ || !b->fixture_ || a->touchOf(b)) continue;
-            deliverEnter(*a, *b, trigger, &e);
+            alive = deliverEnter(*a, *b, trigger, &e);
         } else {
             bool enteredA = false, enteredB = false;
             if (!a->take(b, enteredA)) continue; // ended already (disabled) or never entered
             b->take(a, enteredB);
-            deliverExit(*a, bodyObjectOf(*a), enteredA, *b,
-                        bodyObjectOf(*b), enteredB, trigger, &e);
+            alive = deliverExit(*a, bodyObjectOf(*a), enteredA, *b, bodyObjectOf(*b), enteredB,
+                                trigger, &e);
         }
+        if (!alive) return; // the unload emptied the queues
     }
     events.clear();
 
     for (std::size_t i = 0; i < stays.size(); ++i) {
-        const StayPair s = stays[i];
-        Collider* a = s.a.get();
-        Collider* b = s.b.get();
-        if (!a || !b || !a->touchOf(b)) continue;
-        const Handle<Collider> ha(s.a), hb(s.b);
-        notifySide(EventKind::TriggerStay, *a, bodyObjectOf(*a), *b, nullptr,
-                   false);
-        if (!ha || !hb || !a->touchOf(b)) continue;
-        notifySide(EventKind::TriggerStay, *b, bodyObjectOf(*b), *a, nullptr, true);
+        Collider* a = stays[i].a;
+        Collider* b = stays[i].b;
+        if (!touching(*a, *b)) continue;
+        const std::uint64_t ends = pairEnds;
+        if (!notifySide(EventKind::TriggerStay, *a, bodyObjectOf(*a), *b, nullptr, false)) return;
+        if (pairEnds != ends && !touching(*a, *b)) continue; // a handler ended the pair
+        if (!notifySide(EventKind::TriggerStay, *b, bodyObjectOf(*b), *a, nullptr, true)) return;
     }
     stays.clear();
 }
@@ -378,7 +415,8 @@ void PhysicsWorld::Impl::dispatch() {
 RigidBody* PhysicsWorld::Impl::findBody(const Collider& c) const {
     for (const GameObject* o = &c.gameObject(); o; o = o->parent())
         for (const auto& b : o->behaviours())
-            if (auto* rb = dynamic_cast<RigidBody*>(b.get()); rb && rb->world_ == &world && rb->body_)
+            if (auto* rb = dynamic_cast<RigidBody*>(b.get());
+                rb && rb->world_ == &world && rb->body_)
                 return rb;
     return nullptr;
 }
@@ -412,9 +450,11 @@ void PhysicsWorld::Impl::buildBody(RigidBody& rb) {
     rb.pendingForce_ = {};
     rb.appliedMass_ = -1;
     rb.syncedVersion_ = t.hierarchyVersion();
+    rb.root_ = !rb.gameObject().parent();
     rb.lastX_ = d.position.x;
     rb.lastY_ = d.position.y;
     rb.lastAngle_ = d.angle;
+    keepTilt(rb, t.rotation());
 
     // Colliders below that sit on a static body or an outer rigid body now belong here.
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>())
@@ -515,6 +555,7 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
         c.rigidbody_ = nullptr;
         c.syncedVersion_ = c.transform().hierarchyVersion();
     }
+    c.root_ = !c.gameObject().parent();
 }
 
 // Reshapes and moves an existing fixture in place, so that its contacts carry on.
@@ -559,7 +600,8 @@ void PhysicsWorld::Impl::dropFixture(Collider& c, Notify how) {
 void PhysicsWorld::Impl::dropBody(RigidBody& rb, Notify how) {
     const Handle<RigidBody> hrb(&rb);
     // Its colliders stay registered and are rebuilt as static (or on an outer body).
-    while (hrb && !rb.colliders_.empty()) dropFixture(*rb.colliders_.back(), how);
+    while (hrb && !rb.colliders_.empty())
+        dropFixture(*rb.colliders_.back(), how);
     if (!hrb) return;
     if (rb.body_) {
         const Mute mute(*this);
@@ -573,6 +615,13 @@ void PhysicsWorld::Impl::dropBody(RigidBody& rb, Notify how) {
 }
 
 // ---------------------------------------------------------------- [SECTION] Before the step
+
+// Splits a rotation into heading and tilt (pitch and roll): the body turns the heading,
+// and the write-back puts the tilt back on top of it.
+void PhysicsWorld::Impl::keepTilt(RigidBody& rb, Quat rotation) {
+    rb.tilt_ = (Quat::yaw(-rotation.yawDegrees()) * rotation).normalized();
+    rb.tilted_ = std::abs(rb.tilt_.x) + std::abs(rb.tilt_.y) + std::abs(rb.tilt_.z) > 1e-6f;
+}
 
 void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
     if (!rb.body_) buildBody(rb);
@@ -589,7 +638,7 @@ void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
         rb.appliedMass_ = -1;
     }
     const Transform& t = rb.transform();
-    const std::uint64_t v = t.hierarchyVersion();
+    const std::uint64_t v = rb.root_ ? t.version() : t.hierarchyVersion();
     if (v != rb.syncedVersion_) {
         // Game code wrote the transform: the body jumps there.
         const b2Vec2 p = toPlane(t.position());
@@ -601,6 +650,8 @@ void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
         rb.lastAngle_ = a;
         rb.syncedVersion_ = v;
         rb.teleported_ = true;
+        rb.root_ = !rb.gameObject().parent();
+        keepTilt(rb, t.rotation());
     }
     body->SetLinearDamping(std::max(0.0f, rb.drag));
     body->SetAngularDamping(std::max(0.0f, rb.angularDrag));
@@ -608,9 +659,8 @@ void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
 
     if (rb.hasMoveTarget_ || rb.hasRotateTarget_) {
         const b2Vec2 p = rb.hasMoveTarget_ ? toPlane(rb.moveTarget_) : body->GetPosition();
-        const float turn = rb.hasRotateTarget_
-                               ? wrapPi(planeAngle(rb.rotateTarget_) - body->GetAngle())
-                               : 0.0f;
+        const float turn =
+            rb.hasRotateTarget_ ? wrapPi(planeAngle(rb.rotateTarget_) - body->GetAngle()) : 0.0f;
         rb.hasMoveTarget_ = rb.hasRotateTarget_ = false;
         const b2Vec2 d = p - body->GetPosition();
         if (rb.isKinematic && d.Length() <= kMaxDriveMetres) {
@@ -642,7 +692,9 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
         return;
     }
     RigidBody* rb = c.rigidbody_;
-    const std::uint64_t v = rb ? chainVersion(c, *rb) : c.transform().hierarchyVersion();
+    const std::uint64_t v = rb        ? chainVersion(c, *rb)
+                            : c.root_ ? c.transform().version()
+                                      : c.transform().hierarchyVersion();
     const bool moved = v != c.syncedVersion_;
     if (moved && findBody(c) != rb) {
         // Moved under another body, or out from under its own.
@@ -657,6 +709,7 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
         return;
     placeFixture(c);
     c.syncedVersion_ = v;
+    c.root_ = !c.gameObject().parent();
 }
 
 // ---------------------------------------------------------------- [SECTION] Kinematic triggers
@@ -667,7 +720,7 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
 void PhysicsWorld::Impl::updateKinematicPairs() {
     ++kinematicStamp;
     for (RigidBody* rb : world.bodies_) {
-        if (!rb->body_ || rb->body_->GetType() != b2_kinematicBody) continue;
+        if (!rb->isKinematic || !rb->body_ || rb->body_->GetType() != b2_kinematicBody) continue;
         for (Collider* c : rb->colliders_) {
             querying = c;
             b2AABB box;
@@ -723,8 +776,19 @@ void PhysicsWorld::Impl::queueTrigger(EventKind kind, Collider& a, Collider& b) 
 
 // ---------------------------------------------------------------- [SECTION] After the step
 
+namespace {
+// The rotation about +y for a Box2D rotation (heading = -angle), from the sine and cosine
+// Box2D already holds, by the half-angle formulas: no trigonometry per body per step.
+Quat headingOf(const b2Rot& q) {
+    const float w = std::sqrt(std::max(0.0f, 0.5f * (1.0f + q.c)));
+    if (w < 1e-3f) return {0, 1, 0, 0}; // turned half round
+    return {0, -q.s / (2.0f * w), 0, w};
+}
+} // namespace
+
 void PhysicsWorld::Impl::writeBack() {
     for (RigidBody* rb : world.bodies_) {
+        rb->teleported_ = false;
         b2Body* body = rb->body_;
         if (!body) continue;
         if (rb->restoreVelocity_) {
@@ -736,17 +800,23 @@ void PhysicsWorld::Impl::writeBack() {
         const float a = body->GetAngle();
         if (p.x == rb->lastX_ && p.y == rb->lastY_ && a == rb->lastAngle_) continue;
         Transform& t = rb->transform();
-        t.setPosition(fromPlane(p, t.position().y));
+        const bool root = rb->root_;
+        if (root)
+            t.setLocalPosition({p.x, t.localPosition().y, p.y});
+        else
+            t.setPosition(fromPlane(p, t.position().y));
         if (a != rb->lastAngle_) {
-            // Turn about the world y axis by the change of heading; pitch and roll stay.
-            const Quat r = t.rotation();
-            const float turnDegrees = wrapPi(-a - r.yawDegrees() * kDegToRad) * kRadToDeg;
-            t.setRotation((Quat::yaw(turnDegrees) * r).normalized());
+            const Quat heading = headingOf(body->GetTransform().q);
+            const Quat r = rb->tilted_ ? heading * rb->tilt_ : heading;
+            if (root)
+                t.setLocalRotation(r);
+            else
+                t.setRotation(r);
         }
         rb->lastX_ = p.x;
         rb->lastY_ = p.y;
         rb->lastAngle_ = a;
-        rb->syncedVersion_ = t.hierarchyVersion();
+        rb->syncedVersion_ = root ? t.version() : t.hierarchyVersion();
     }
 }
 
@@ -756,28 +826,30 @@ void PhysicsWorld::Impl::collectStays() {
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
         if (!fa->IsSensor() && !fb->IsSensor()) continue;
-        stays.push_back({Handle<Collider>(colliderOf(fa)), Handle<Collider>(colliderOf(fb))});
+        stays.push_back({colliderOf(fa), colliderOf(fb)});
     }
     for (const KinematicPair& p : kinematicPairs)
-        stays.push_back({Handle<Collider>(p.a), Handle<Collider>(p.b)});
+        stays.push_back({p.a, p.b});
 }
 
 // ---------------------------------------------------------------- [SECTION] PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(PhysicsWorldDef def)
-    : def_(def), impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld(PhysicsWorldDef def) : def_(def), impl_(std::make_unique<Impl>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() {
     if (!colliders_.empty() || !bodies_.empty()) {
         // Live colliders mean a live engine that still calls this system: unhook it.
-        Engine& engine = colliders_.empty() ? bodies_.front()->engine() : colliders_.front()->engine();
+        Engine& engine =
+            colliders_.empty() ? bodies_.front()->engine() : colliders_.front()->engine();
         Log::error("PhysicsWorld destroyed while its colliders are live; declare it before the "
                    "engine so that it outlives the scene");
         engine.removeSystem(*this);
         if (engine.service<PhysicsWorld>() == this) engine.setService<PhysicsWorld>(nullptr);
     }
-    while (!colliders_.empty()) removeCollider(*colliders_.back(), false);
-    while (!bodies_.empty()) removeBody(*bodies_.back(), false);
+    while (!colliders_.empty())
+        removeCollider(*colliders_.back(), false);
+    while (!bodies_.empty())
+        removeBody(*bodies_.back(), false);
 }
 
 void PhysicsWorld::physicsStep(float dt) {
@@ -790,9 +862,10 @@ void PhysicsWorld::physicsStep(float dt) {
     stepping_ = true;
     Impl& w = *impl_;
     // Nothing runs game code before deliverDeferred, so the lists hold still.
-    for (std::size_t i = 0; i < bodies_.size(); ++i) w.syncBody(*bodies_[i], dt);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) w.syncCollider(*colliders_[i]);
-    for (RigidBody* rb : bodies_) rb->teleported_ = false;
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        w.syncBody(*bodies_[i], dt);
+    for (std::size_t i = 0; i < colliders_.size(); ++i)
+        w.syncCollider(*colliders_[i]);
     w.deliverDeferred();
     w.updateKinematicPairs();
 
@@ -807,6 +880,7 @@ void PhysicsWorld::physicsStep(float dt) {
 void PhysicsWorld::sceneUnloading(Scene& scene) {
     // The scene's objects go without exit events; pairs with persistent colliders end
     // silently too.
+    ++impl_->unloads;
     impl_->events.clear();
     impl_->stays.clear();
     impl_->deferred.clear();

@@ -20,20 +20,31 @@
 // poses after the previous one.
 //
 // Events go to both sides; a side is the enabled behaviours on the collider's object and,
-// when different, on its rigid body's object; each receives the other side's collider.
+// when different, on its rigid body's object (the Collider and RigidBody behaviours
+// themselves never handle events); each receives the other side's collider.
 // Rules:
 //   - a trigger pair is one trigger and one solid collider; two triggers never report;
 //   - a pair reports only when at least one side has a rigid body (dynamic or kinematic);
 //     two static colliders never do, nor do two kinematic solid ones;
 //   - onTriggerStay fires on every step on which a trigger pair touches, including the
 //     step of its enter;
+//   - disabling a collider, deactivating or destroying its object ends its pairs AT ONCE:
+//     the exits are delivered inside setEnabled/setActive/the end-of-frame destroy, while
+//     both colliders exist; enabling it again reports enters at the next step;
 //   - a queued event whose collider was disabled earlier in the same delivery is dropped,
-//     and so is one for a collider that is gone;
-//   - a scene that unloads takes its colliders out without exit events.
+//     and so is one for a collider that is gone; a side that heard an enter hears the
+//     exit (if its behaviours are still active), and one that did not hears no exit;
+//   - a scene that unloads takes its colliders out without exit events, and a scene
+//     loaded from inside a handler drops the rest of that delivery;
+//   - changing isTrigger, reparenting a collider under another body or toggling
+//     isKinematic ends the pairs concerned before the next step, which begins them afresh.
+// A collider moved or resized by game code keeps its pairs (its fixture is reshaped in
+// place). Box2D caps travel at 2 m per step (100 m/s at 50 steps a second).
 
 #include "core/engine.h"
 
 #include <memory>
+#include <vector>
 
 namespace kb {
 

@@ -12,8 +12,8 @@
 
 namespace kb {
 
-KB_REGISTER(RigidBody, KB_FIELD(isKinematic), KB_FIELD(drag), KB_FIELD(angularDrag),
-            KB_FIELD(mass), KB_FIELD(useGravity))
+KB_REGISTER(RigidBody, KB_FIELD(isKinematic), KB_FIELD(drag), KB_FIELD(angularDrag), KB_FIELD(mass),
+            KB_FIELD(useGravity))
 
 RigidBody::~RigidBody() {
     if (world_) world_->removeBody(*this, false);
@@ -26,8 +26,10 @@ Vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::setVelocity(Vec3 v) {
-    if (body_) body_->SetLinearVelocity({v.x, v.z});
-    else pendingVelocity_ = {v.x, 0, v.z};
+    if (body_)
+        body_->SetLinearVelocity({v.x, v.z});
+    else
+        pendingVelocity_ = {v.x, 0, v.z};
 }
 
 // Box2D turns counter-clockwise in its (x, y) plane, which is a turn toward -x about
@@ -37,13 +39,17 @@ Vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::setAngularVelocity(Vec3 w) {
-    if (body_) body_->SetAngularVelocity(-w.y);
-    else pendingAngular_ = -w.y;
+    if (body_)
+        body_->SetAngularVelocity(-w.y);
+    else
+        pendingAngular_ = -w.y;
 }
 
 void RigidBody::addForce(Vec3 f) {
-    if (body_) body_->ApplyForceToCenter({f.x, f.z}, true);
-    else pendingForce_ += Vec3{f.x, 0, f.z};
+    if (body_)
+        body_->ApplyForceToCenter({f.x, f.z}, true);
+    else
+        pendingForce_ += Vec3{f.x, 0, f.z};
 }
 
 void RigidBody::movePosition(Vec3 p) {
@@ -74,6 +80,8 @@ void RigidBody::onDisable() {
     if (world_) world_->removeBody(*this, true);
 }
 
-float speedKmh(const RigidBody& body) { return body.velocity().length() * 3.6f; }
+float speedKmh(const RigidBody& body) {
+    return body.velocity().length() * 3.6f;
+}
 
 } // namespace kb

@@ -6,9 +6,8 @@
 // A transform written by game code teleports the body at the next step.
 //
 // Dynamic bodies are simulated; kinematic ones (isKinematic) move only by velocity or
-// movePosition/moveRotation and push dynamic bodies without being pushed. A rigid body
-// under another rigid body is simulated on its own but is carried along when the outer
-// one moves.
+// movePosition/moveRotation and push dynamic bodies without being pushed. Nesting rigid
+// bodies is not supported: the inner one's pose follows whichever was written last.
 
 #include "core/object.h"
 
@@ -42,19 +41,41 @@ public:
     // A force in newtons applied through the centre of mass during the next step.
     void addForce(Vec3 newtons);
     // Kinematic bodies: arrive at this pose at the end of the next step, sweeping through
-    // what lies between (dynamic bodies are pushed). A dynamic body is teleported instead.
+    // what lies between (dynamic bodies are pushed); a move of more than 1.5 m in one step
+    // teleports. A dynamic body is teleported instead. Only the heading of the rotation
+    // counts; pitch and roll stay as the transform has them.
     void movePosition(Vec3 worldPosition);
     void moveRotation(Quat worldRotation);
 
     void onEnable() override;
     void onDisable() override;
+    // The physics world skips these when it delivers events: they do nothing, always.
+    void onTriggerEnter(Collider&) final {}
+    void onTriggerStay(Collider&) final {}
+    void onTriggerExit(Collider&) final {}
+    void onCollisionEnter(const Collision&) final {}
+    void onCollisionExit(const Collision&) final {}
 
 private:
     friend class PhysicsWorld;
 
+    // Read on every step (kept together at the front).
+    b2Body* body_ = nullptr; // null until the world builds it at its next step
+    std::uint64_t syncedVersion_ = 0;
+    float lastX_ = 0, lastY_ = 0, lastAngle_ = 0; // the pose the transform shows
+    float appliedMass_ = -1;
+    bool teleported_ = false; // this step; its colliders recheck their scale
+    bool hasMoveTarget_ = false;
+    bool hasRotateTarget_ = false;
+    bool restoreVelocity_ = false; // a kinematic move drove the body for one step
+    bool root_ = false;            // no parent when last synced
+    bool tilted_ = false;          // tilt_ is not the identity
+    bool warnedMass_ = false;
+    bool warnedNoWorld_ = false;
+    Quat tilt_{}; // the rotation without its heading, kept through write-backs
+    // Read when something changes.
     PhysicsWorld* world_ = nullptr;
-    std::size_t index_ = 0;           // in the world's body list
-    b2Body* body_ = nullptr;          // null until the world builds it at its next step
+    std::size_t index_ = 0;            // in the world's body list
     std::vector<Collider*> colliders_; // the colliders whose fixtures sit on body_
     // Values kept while body_ does not exist yet, applied when it is built.
     Vec3 pendingVelocity_{};
@@ -62,17 +83,8 @@ private:
     Vec3 pendingForce_{};
     Vec3 moveTarget_{};
     Quat rotateTarget_{};
-    bool hasMoveTarget_ = false;
-    bool hasRotateTarget_ = false;
-    bool restoreVelocity_ = false; // a kinematic move drove the body for one step
     float restoreLinear_[2] = {0, 0};
     float restoreAngular_ = 0;
-    std::uint64_t syncedVersion_ = 0;
-    float lastX_ = 0, lastY_ = 0, lastAngle_ = 0; // the pose the transform shows
-    float appliedMass_ = -1;
-    bool teleported_ = false; // this step; its colliders recheck their scale
-    bool warnedMass_ = false;
-    bool warnedNoWorld_ = false;
 };
 
 // Speed of a body in km/h: |v| x 3.6.

@@ -3,28 +3,13 @@
 
 #include "core/core.h"
 #include "physics/physics.h"
+#include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
-namespace {
-bool gCounting = false;
-long gAllocations = 0;
-} // namespace
-
-// GCC takes free() in a replaced operator delete for a mismatch once it inlines both.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 using namespace kb;
 
@@ -59,7 +44,9 @@ TEST(Allocation, ASteadyPhysicsStepAllocatesNothing) {
     engine.registerScene("T", [&](Scene& s) {
         box(s, "Zone", {0, 0, 0}, {40, 1, 40}, true);
         // Cruising through the zone, resting against a wall, and a kinematic one driving.
-        box(s, "Car", {-10, 0, 0}, {1, 1, 2}, false).addComponent<RigidBody>().setVelocity({2, 0, 0});
+        box(s, "Car", {-10, 0, 0}, {1, 1, 2}, false)
+            .addComponent<RigidBody>()
+            .setVelocity({2, 0, 0});
         box(s, "Wall", {5, 0, 5}, {1, 1, 4}, false);
         auto& pushed = box(s, "Pushed", {4.4f, 0, 5}, {1, 1, 1}, false).addComponent<RigidBody>();
         pushed.drag = 0;
@@ -75,13 +62,13 @@ TEST(Allocation, ASteadyPhysicsStepAllocatesNothing) {
     }
     const int before = engine.find("Zone")->getComponent<Counter>()->events;
 
-    gCounting = true;
+    kb::test::gCountAllocations = true;
     for (int i = 0; i < 50; ++i) {
         pushed.addForce({5, 0, 0});
         world.physicsStep(0.02f);
     }
-    gCounting = false;
-    EXPECT_EQ(gAllocations, 0);
+    kb::test::gCountAllocations = false;
+    EXPECT_EQ(kb::test::gAllocations.load(), 0);
     // The zone heard a stay from each of the three bodies every step.
     EXPECT_EQ(engine.find("Zone")->getComponent<Counter>()->events - before, 150);
 }

@@ -19,7 +19,8 @@ TEST_F(CollisionEvents, EnterCarriesContactPointsAtTheFaceSeenFromEachSideAndExi
     });
     auto& carProbe = get<Probe>("Car");
     auto& wallProbe = get<Probe>("Wall");
-    for (int i = 0; i < 30 && carProbe.hits.empty(); ++i) step();
+    for (int i = 0; i < 30 && carProbe.hits.empty(); ++i)
+        step();
     ASSERT_EQ(carProbe.hits.size(), 1u);
     ASSERT_EQ(wallProbe.hits.size(), 1u);
 

@@ -63,7 +63,7 @@ TEST_F(Dispatch, DestroyingDisablingAndMovingInsideHandlersIsSafe) {
         makeBody(makeBox(s, j, "Van", {-0.5f, 0, 0}, {1, 1, 1}, false));
     });
     get<Probe>("Gate").onEnter = [&](Probe& self, Collider& other) {
-        engine.destroy(other.gameObject());                  // at the end of the frame
+        engine.destroy(other.gameObject());                   // at the end of the frame
         other.gameObject().transform.setPosition({50, 0, 0}); // never pushed: it goes first
         self.transform().setPosition({0, 0, 0.25f});
         get<BoxCollider>("Lamp").setEnabled(false);
@@ -92,7 +92,8 @@ TEST_F(Dispatch, LoadingASceneInsideAHandlerDropsTheRestOfTheQueue) {
         makeBody(makeBox(s, j, "Car2", {0, 0, 0}, {1, 1, 1}, false));
     });
     load([&](Scene& s) {
-        for (const char* name : {"A", "B", "C"}) makeBox(s, j, name, {0, 0, 0}, {2, 1, 2}, true);
+        for (const char* name : {"A", "B", "C"})
+            makeBox(s, j, name, {0, 0, 0}, {2, 1, 2}, true);
         makeBody(makeBox(s, j, "Car", {0, 0, 0}, {1, 1, 1}, false));
     });
     int loads = 0;
@@ -118,6 +119,28 @@ TEST_F(Dispatch, AStepStartedFromAHandlerIsRefused) {
     step();
     EXPECT_TRUE(log.contains("from inside a physics event"));
     EXPECT_EQ(j.count(":enter:"), 2);
+}
+
+TEST(PhysicsWorldLifetime, AWorldDestroyedBeforeItsEngineUnhooksItselfAndLeavesCollidersInert) {
+    LogCapture log;
+    Journal j;
+    auto world = std::make_unique<PhysicsWorld>();
+    Engine engine;
+    engine.addSystem(*world);
+    engine.setService<PhysicsWorld>(world.get());
+    engine.registerScene("T", [&](Scene& s) {
+        makeBox(s, j, "Gate", {0, 0, 0}, {2, 1, 2}, true);
+        makeBody(makeBox(s, j, "Car", {0, 0, 0}, {1, 1, 1}, false));
+    });
+    engine.loadSceneNow("T");
+    engine.runFrame(0.02f);
+    ASSERT_EQ(j.count(":enter:"), 2);
+    world.reset();
+    EXPECT_TRUE(log.contains("declare it before the engine"));
+    EXPECT_EQ(engine.service<PhysicsWorld>(), nullptr);
+    engine.runFrame(0.02f);
+    engine.find("Gate")->setActive(false); // no world to tell: nothing happens
+    EXPECT_EQ(j.count(":exit:"), 0);
 }
 
 } // namespace

@@ -55,9 +55,12 @@ TEST_F(Motion, AHeadingOfYawFacesWhereTheTransformsForwardPoints) {
             const struct {
                 const char* name;
                 Vec3 at;
-            } probes[] = {{"N", {0, 0, 1.6f}}, {"E", {1.6f, 0, 0}}, {"S", {0, 0, -1.6f}},
+            } probes[] = {{"N", {0, 0, 1.6f}},
+                          {"E", {1.6f, 0, 0}},
+                          {"S", {0, 0, -1.6f}},
                           {"W", {-1.6f, 0, 0}}};
-            for (auto& p : probes) makeBody(makeBox(s, j, p.name, p.at, {0.4f, 1, 0.4f}, false));
+            for (auto& p : probes)
+                makeBody(makeBox(s, j, p.name, p.at, {0.4f, 1, 0.4f}, false));
         });
         step();
         EXPECT_EQ(j.count(":enter:Arrow"), 1);

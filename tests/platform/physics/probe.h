@@ -22,7 +22,8 @@ struct Journal {
         std::vector<std::string> s = lines;
         std::sort(s.begin(), s.end());
         std::string out;
-        for (auto& l : s) out += (out.empty() ? "" : " ") + l;
+        for (auto& l : s)
+            out += (out.empty() ? "" : " ") + l;
         return out;
     }
     int count(const std::string& fragment) const {
@@ -84,7 +85,8 @@ struct PhysicsFixture : ::testing::Test {
     }
     // One frame of 0.02 s is one physics step.
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.runFrame(0.02f);
+        for (int i = 0; i < n; ++i)
+            engine.runFrame(0.02f);
     }
     GameObject& find(const char* path) {
         GameObject* o = engine.find(path);

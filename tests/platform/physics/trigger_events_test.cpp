@@ -165,8 +165,14 @@ TEST_F(TriggerEvents, MovingAChildColliderOrResizingAGateKeepsThePairUntilItReal
     EXPECT_EQ(j.count("Shell:exit:Zone"), 1);
 }
 
-enum class Kind { StaticSolid, StaticTrigger, DynamicSolid, DynamicTrigger, KinematicSolid,
-                  KinematicTrigger };
+enum class Kind {
+    StaticSolid,
+    StaticTrigger,
+    DynamicSolid,
+    DynamicTrigger,
+    KinematicSolid,
+    KinematicTrigger
+};
 
 TEST_F(TriggerEvents, PairsReportOnlyWithABodyAndOneSolidSide) {
     struct Row {
@@ -190,8 +196,8 @@ TEST_F(TriggerEvents, PairsReportOnlyWithABodyAndOneSolidSide) {
         {Kind::KinematicSolid, Kind::DynamicSolid, "B:hit:A"},
     };
     auto make = [&](Scene& s, const char* name, Kind k, float x) {
-        const bool trigger = k == Kind::StaticTrigger || k == Kind::DynamicTrigger ||
-                             k == Kind::KinematicTrigger;
+        const bool trigger =
+            k == Kind::StaticTrigger || k == Kind::DynamicTrigger || k == Kind::KinematicTrigger;
         GameObject& o = makeBox(s, j, name, {x, 0, 0}, {1, 1, 1}, trigger);
         if (k == Kind::DynamicSolid || k == Kind::DynamicTrigger) makeBody(o);
         if (k == Kind::KinematicSolid || k == Kind::KinematicTrigger) makeBody(o, true);
@@ -206,8 +212,8 @@ TEST_F(TriggerEvents, PairsReportOnlyWithABodyAndOneSolidSide) {
         step(2);
         std::string heard;
         for (const std::string& l : j.lines)
-            if (l.starts_with("B:") && (l.find(":enter:") != std::string::npos ||
-                                        l.find(":hit:") != std::string::npos))
+            if (l.starts_with("B:") &&
+                (l.find(":enter:") != std::string::npos || l.find(":hit:") != std::string::npos))
                 heard += l;
         EXPECT_EQ(heard, r.expected);
     }
@@ -246,7 +252,8 @@ TEST_F(TriggerEvents, AColliderWithoutAWorldLogsOnceAndDoesNothing) {
     GameObject* gate = bare.find("Gate");
     gate->setActive(false);
     gate->setActive(true);
-    for (int i = 0; i < 5; ++i) bare.runFrame(0.02f);
+    for (int i = 0; i < 5; ++i)
+        bare.runFrame(0.02f);
     EXPECT_EQ(j.lines.size(), 0u);
     EXPECT_EQ(log.count(LogLevel::Error), 3); // one per collider and one for the body
     EXPECT_TRUE(log.contains("'Gate': the engine has no PhysicsWorld service"));
