@@ -1,0 +1,831 @@
+// The gameplay scene builder: assembles, as a scene editor would, every object that the
+// level-play behaviours expect in their scene and wires their fields.
+//
+// [SECTION] Widgets       small helpers for the display's widgets
+// [SECTION] Display       the canvas with the gameplay manager, the driving display and
+//                         controls, the parking bar and counter, the notifications, the
+//                         pause panel and the other panels
+// [SECTION] Cameras       driving camera (chase, continue glide, finish glide), preview
+//                         and fly-over cameras of the parking scenes
+// [SECTION] World         environment blocks, the navigation arrow
+// [SECTION] Levels        start points, missions with their checkpoints, parking zones
+//                         and boxes, obstacles
+// [SECTION] Cars          the player car templates
+//
+// Creation order matters: the driving display's Dashboard sits on the canvas object before
+// the GamePlayManager, whose creation step hides its gauges in parking mode; the arrow
+// comes before the missions, which target it when they become active.
+
+#include "scenes/gameplay_scene.h"
+
+#include "audio/audio_source.h"
+#include "flow/keys.h"
+#include "menus/audio_manager.h"
+#include "menus/setting_manager.h"
+#include "modes/cam_animation_classic_parking.h"
+#include "modes/cam_lerp.h"
+#include "modes/classic_parking_spot.h"
+#include "modes/neon_finish.h"
+#include "modes/parking.h"
+#include "modes/parking_cutscene_manager.h"
+#include "modes/reverse_parking_checker.h"
+#include "physics/box_collider.h"
+#include "play/arrow_manager.h"
+#include "play/arrow_tilling.h"
+#include "play/checkpoint_animate.h"
+#include "play/driving_gameplay_mission.h"
+#include "play/game_play_manager.h"
+#include "play/triggering_manager.h"
+#include "prefs/prefs.h"
+#include "render/animator.h"
+#include "render/camera.h"
+#include "render/mesh_renderer.h"
+#include "rules/pelmora_notification.h"
+#include "rules/strip_animation.h"
+#include "scenes/checkpoint_chevrons.h"
+#include "scenes/scenes.h"
+#include "ui/button.h"
+#include "ui/canvas.h"
+#include "ui/image.h"
+#include "ui/rect_transform.h"
+#include "ui/slider.h"
+#include "ui/text.h"
+#include "vehicle/chase_camera.h"
+#include "vehicle/control_button.h"
+#include "vehicle/dashboard.h"
+#include "vehicle/joystick.h"
+#include "vehicle/mobile_controls.h"
+#include "vehicle/steering_lock.h"
+#include "vehicle/steering_wheel.h"
+#include "vehicle/vehicle_controller.h"
+
+#include <functional>
+#include <string>
+
+namespace kb {
+
+namespace {
+
+// =====================================================================================
+// [SECTION] Widgets
+// =====================================================================================
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kBottomLeft{0, 0};
+constexpr Vec2 kBottomRight{1, 0};
+constexpr Vec2 kTopLeft{0, 1};
+constexpr Vec2 kTopRight{1, 1};
+constexpr Vec2 kTop{0.5f, 1};
+
+GameObject& widget(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 position,
+                   Vec2 size) {
+    GameObject& o = s.createObject(std::move(name), parent);
+    auto& rect = o.addComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return o;
+}
+
+GameObject& fullScreen(Scene& s, GameObject* parent, std::string name) {
+    GameObject& o = s.createObject(std::move(name), parent);
+    o.addComponent<RectTransform>().stretchToParent();
+    return o;
+}
+
+Image& image(GameObject& o, Color color, std::string sprite = {}) {
+    auto& img = o.addComponent<Image>();
+    img.color = color;
+    img.sprite = std::move(sprite);
+    return img;
+}
+
+Text& label(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
+            std::string text, int fontSize = 32) {
+    GameObject& o = widget(s, parent, std::move(name), anchor, position, size);
+    auto& t = o.addComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.color = Color::white();
+    return t;
+}
+
+// A labelled button; `onClick` runs while the scene lives.
+Button& button(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 position,
+               Vec2 size, std::string caption, std::function<void()> onClick) {
+    GameObject& o = widget(s, parent, std::move(name), anchor, position, size);
+    image(o, {0.15f, 0.15f, 0.15f, 0.85f});
+    auto& b = o.addComponent<Button>();
+    if (onClick) b.onClick.addListener(std::move(onClick));
+    label(s, &o, "Text", kCentre, {0, 0}, size, std::move(caption), 28);
+    return b;
+}
+
+// A click that reaches the gameplay manager only while it exists.
+std::function<void()> onManager(GamePlayManager& gm, void (GamePlayManager::*op)()) {
+    const Handle<GamePlayManager> h(&gm);
+    return [h, op] {
+        if (h) (h.get()->*op)();
+    };
+}
+
+std::function<void()> onSettings(SettingManager& sm, void (SettingManager::*op)()) {
+    const Handle<SettingManager> h(&sm);
+    return [h, op] {
+        if (h) (h.get()->*op)();
+    };
+}
+
+ControlButton& controlButton(Scene& s, GameObject* parent, std::string name, Vec2 anchor,
+                             Vec2 position) {
+    GameObject& o = widget(s, parent, std::move(name), anchor, position, {150, 150});
+    image(o, {1, 1, 1, 0.5f});
+    return o.addComponent<ControlButton>();
+}
+
+// =====================================================================================
+// [SECTION] Display
+// =====================================================================================
+
+struct HandSet {
+    GameObject* root = nullptr;
+    std::vector<ControlButton*> buttons; // gas, brake, left, right
+    SteeringWheel* wheel = nullptr;
+    Joystick* joystick = nullptr;
+};
+
+// One layout of the driving controls; the right-hand one mirrors the left.
+HandSet buildHandSet(Scene& s, GameObject* parent, const char* name, bool rightHand) {
+    HandSet set;
+    set.root = &fullScreen(s, parent, name);
+    const Vec2 pedalSide = rightHand ? kBottomRight : kBottomLeft;
+    const Vec2 steerSide = rightHand ? kBottomLeft : kBottomRight;
+    const float p = rightHand ? -1.0f : 1.0f; // away from the pedals' screen edge
+    const float q = -p;                       // away from the steering's screen edge
+    ControlButton& gas = controlButton(s, set.root, "Gas", pedalSide, {p * 300, 130});
+    ControlButton& brake = controlButton(s, set.root, "Brake", pedalSide, {p * 120, 130});
+    ControlButton& left = controlButton(s, set.root, "Left", steerSide, {q * 300, 130});
+    ControlButton& right = controlButton(s, set.root, "Right", steerSide, {q * 120, 130});
+    set.buttons = {&gas, &brake, &left, &right};
+
+    GameObject& wheel = widget(s, set.root, "SteeringWheel", steerSide, {q * 220, 220}, {300, 300});
+    image(wheel, {1, 1, 1, 0.5f}, "steering_wheel");
+    set.wheel = &wheel.addComponent<SteeringWheel>();
+
+    GameObject& stick = widget(s, set.root, "Joystick", steerSide, {q * 220, 220}, {300, 300});
+    image(stick, {1, 1, 1, 0.4f}, "joystick_base");
+    set.joystick = &stick.addComponent<Joystick>();
+    GameObject& knob = widget(s, &stick, "Handle", kCentre, {0, 0}, {120, 120});
+    image(knob, {1, 1, 1, 0.8f}, "joystick_knob");
+    set.joystick->handle = knob.getComponent<RectTransform>();
+    return set;
+}
+
+struct Display {
+    GamePlayManager* manager = nullptr;
+    MobileControls* controls = nullptr;
+    HandSet left, right;
+    GameObject* root = nullptr;
+    GameObject* fade = nullptr; // parking scenes: the fly-over's fade screen
+};
+
+void buildDrivingDisplay(Scene& s, Display& d, Dashboard& dash) {
+    GameObject* root = d.root;
+    GameObject& gauges = fullScreen(s, root, "Gauges");
+    dash.gauges = &gauges;
+    dash.speedText = &label(s, &gauges, "Speed", kBottomRight, {-520, 80}, {200, 80}, "0", 48);
+
+    GameObject& buttons = fullScreen(s, root, "ControllerButtons");
+    dash.controllerButtons = &buttons;
+    dash.engineStartButton =
+        &button(s, &buttons, "EngineStart", kBottomRight, {-520, 200}, {160, 90}, "ENGINE", {});
+    dash.leftIndicatorButton =
+        &button(s, &buttons, "LeftIndicator", kTop, {-140, -70}, {120, 80}, "<", {});
+    dash.rightIndicatorButton =
+        &button(s, &buttons, "RightIndicator", kTop, {140, -70}, {120, 80}, ">", {});
+
+    // The controls' reader stays live while the display is hidden (the settings re-point
+    // it at scene start); its widgets hide with the controller buttons.
+    GameObject& controlsObject = fullScreen(s, root, "Controls");
+    auto& controls = controlsObject.addComponent<MobileControls>();
+    d.controls = &controls;
+    d.left = buildHandSet(s, &buttons, "LeftHand", false);
+    d.right = buildHandSet(s, &buttons, "RightHand", true);
+    d.right.root->setActive(false);
+    controls.leftHandSet = d.left.root;
+    controls.rightHandSet = d.right.root;
+    controls.gas = d.left.buttons[0];
+    controls.brake = d.left.buttons[1];
+    controls.left = d.left.buttons[2];
+    controls.right = d.left.buttons[3];
+    controls.steeringWheel = d.left.wheel;
+    controls.joystick = d.left.joystick;
+    controls.leftBrakePosition =
+        &widget(s, &buttons, "LeftBrakePos", kBottomLeft, {120, 130}, {150, 150}).transform;
+    controls.rightBrakePosition =
+        &widget(s, &buttons, "RightBrakePos", kBottomRight, {-120, 130}, {150, 150}).transform;
+}
+
+void buildParkingProgress(Scene& s, Display& d) {
+    GamePlayManager& gm = *d.manager;
+    GameObject& bar = widget(s, d.root, "ParkingBar", kTop, {0, -170}, {600, 40});
+    gm.parkingBar = &image(bar, {0, 0, 0, 0.6f});
+    GameObject& fill = widget(s, &bar, "Fill", kCentre, {0, 0}, {600, 40});
+    Image& fillImage = image(fill, {0.1f, 0.9f, 0.2f, 1});
+    fillImage.fillMethod = FillMethod::Horizontal;
+    fillImage.fillAmount = 0;
+    bar.setActive(false);
+
+    GameObject& count = widget(s, d.root, "ParkingCount", kTopRight, {-150, -170}, {220, 90});
+    image(count, {0, 0, 0, 0.5f});
+    count.addComponent<Animator>().setStateLength("Parking Count Animation", 0.5f);
+    label(s, &count, "Label", kCentre, {0, 0}, {220, 90}, "0/0", 44);
+    gm.parkingCount = &count;
+    count.setActive(false);
+
+    GameObject& health = widget(s, d.root, "CarHealth", kTopLeft, {150, -170}, {220, 90});
+    image(health, {0, 0, 0, 0.5f});
+    label(s, &health, "Text", kCentre, {0, 0}, {220, 90}, "0/ 4", 44);
+    gm.carHealthUi = &health;
+}
+
+void buildNotification(Scene& s, GameObject* root) {
+    GameObject& monitor = fullScreen(s, root, "Notification");
+    auto& rules = monitor.addComponent<PelmoraNotification>();
+    GameObject& strip = widget(s, &monitor, "Strip", kTop, {0, -280}, {1100, 110});
+    image(strip, {1, 1, 1, 0.9f}, "strip");
+    auto& stripIn = strip.addComponent<StripAnimation>();
+    stripIn.id = "0";
+    stripIn.hideAfterSeconds = 2.5f;
+    rules.dialouge = &strip;
+    Text& message = label(s, &strip, "Message", kCentre, {60, 0}, {900, 100}, "", 36);
+    message.color = Color::black();
+    rules.dialougeText = &message.gameObject();
+    GameObject& sign = widget(s, &strip, "Sign", {0, 0.5f}, {70, 0}, {100, 100});
+    rules.trafficSignImg = &image(sign, Color::white());
+    strip.setActive(false);
+
+    GameObject& goodJob = widget(s, &monitor, "GoodJob", kCentre, {0, 200}, {400, 140});
+    image(goodJob, Color::white(), "good_job");
+    rules.goodJob = &goodJob;
+    goodJob.setActive(false);
+
+    GameObject& penalty = widget(s, &monitor, "Penalty", kCentre, {0, 60}, {300, 120});
+    image(penalty, {0.8f, 0.1f, 0.1f, 0.9f});
+    rules.penaltyText = &label(s, &penalty, "Text", kCentre, {0, 0}, {300, 120}, "", 56);
+    rules.penaltyPanel = &penalty;
+    penalty.setActive(false);
+
+    GameObject& test = widget(s, &monitor, "TestLevel", kCentre, {0, 0}, {900, 400});
+    image(test, {0, 0, 0, 0.85f});
+    label(s, &test, "Text", kCentre, {0, 0}, {880, 380}, "LICENCE TEST LEVEL", 48);
+    rules.testLevelDialouge = &test;
+    test.setActive(false);
+
+    rules.warningSprite = "sign_warning";
+    static constexpr const char* kSigns[] = {
+        "double_line",  "stop",         "yield",     "left_turn",     "right_turn",   "no_parking",
+        "do_not_pass",  "do_not_enter", "speed_40",  "speed_80",      "school_speed", "curve_speed",
+        "do_not_block", "u_turn",       "bike_path", "traffic_signal"};
+    for (const char* sprite : kSigns)
+        rules.signsSprites.push_back(std::string("sign_") + sprite);
+}
+
+Slider& volumeSlider(Scene& s, GameObject* parent, std::string name, Vec2 position,
+                     Image*& filledTrack) {
+    GameObject& o = widget(s, parent, std::move(name), kCentre, position, {500, 50});
+    image(o, {0.3f, 0.3f, 0.3f, 1});
+    GameObject& track = widget(s, &o, "Fill", kCentre, {0, 0}, {500, 50});
+    filledTrack = &image(track, {1, 0.85f, 0, 1});
+    filledTrack->fillMethod = FillMethod::Horizontal;
+    return o.addComponent<Slider>();
+}
+
+// The settings panel, which is also the pause panel, with the pause menu's buttons.
+void buildPausePanel(Scene& s, Display& d) {
+    GamePlayManager& gm = *d.manager;
+    GameObject& settingsObject = fullScreen(s, d.root, "Settings");
+    auto& sm = settingsObject.addComponent<SettingManager>();
+
+    GameObject& panel = fullScreen(s, &settingsObject, "PausePanel");
+    image(panel, {0, 0, 0, 0.8f});
+    sm.setting_PausePanel = &panel;
+    label(s, &panel, "Title", kTop, {0, -80}, {600, 100}, "PAUSED", 64);
+    sm.gamePlayPauseEarning =
+        &label(s, &panel, "Earning", kTopRight, {-200, -80}, {300, 80}, "0", 40).gameObject();
+
+    static constexpr const char* kTabs[] = {"Sound", "Controls"};
+    for (int i = 0; i < 2; ++i) {
+        const float x = i == 0 ? -160.0f : 160.0f;
+        GameObject& tab =
+            widget(s, &panel, std::string(kTabs[i]) + "Tab", kTop, {x, -190}, {300, 80});
+        sm.blackDialougesButtons.push_back(&image(tab, {0.1f, 0.1f, 0.1f, 1}));
+        GameObject& on = widget(s, &tab, "Selected", kCentre, {0, 0}, {300, 80});
+        sm.yellowDialougeButton.push_back(&image(on, {1, 0.85f, 0, 1}));
+        const Handle<SettingManager> h(&sm);
+        tab.addComponent<Button>().onClick.addListener([h, i] {
+            if (h) h->OpenDialouge(i);
+        });
+        label(s, &tab, "Text", kCentre, {0, 0}, {300, 80}, kTabs[i], 30);
+        GameObject& page =
+            widget(s, &panel, std::string(kTabs[i]) + "Page", kCentre, {0, 20}, {1100, 420});
+        sm.dialouges.push_back(&page);
+        if (i == 1) page.setActive(false);
+    }
+    GameObject& soundPage = *sm.dialouges[0];
+    sm.soundSlider = &volumeSlider(s, &soundPage, "SoundSlider", {0, 80}, sm.yellowSoundBg);
+    sm.musicSlider = &volumeSlider(s, &soundPage, "MusicSlider", {0, -40}, sm.yellowMusicBg);
+
+    GameObject& controlsPage = *sm.dialouges[1];
+    static constexpr const char* kControlTypes[] = {"ARROWS", "TILT", "WHEEL", "JOYSTICK"};
+    for (int type = 0; type < 4; ++type) {
+        GameObject& b = widget(s, &controlsPage, std::string("Control") + kControlTypes[type],
+                               kCentre, {-390.0f + 260.0f * float(type), 90}, {240, 140});
+        image(b, Color::white(), "button_grey");
+        const Handle<SettingManager> h(&sm);
+        b.addComponent<Button>().onClick.addListener([h, type] {
+            if (h) h->setPlayerControl(type);
+        });
+        GameObject& icon = widget(s, &b, "Icon", kCentre, {0, 10}, {100, 100});
+        sm.controlWhiteImages.push_back(&image(icon, Color::white(), "control_icon"));
+        label(s, &b, "Text", {0.5f, 0}, {0, 20}, {240, 40}, kControlTypes[type], 24);
+        sm.controlImages.push_back(&b);
+    }
+    sm.greyButtonSprite = "button_grey";
+    sm.yellowButtonSprite = "button_yellow";
+    sm.flipOnBtn = &button(s, &controlsPage, "FlipOn", kCentre, {0, -90}, {300, 90}, "RIGHT HAND",
+                           onSettings(sm, &SettingManager::flipControlOFF))
+                        .gameObject();
+    sm.flipOffBtn = &button(s, &controlsPage, "FlipOff", kCentre, {0, -90}, {300, 90}, "LEFT HAND",
+                            onSettings(sm, &SettingManager::flipControlOn))
+                         .gameObject();
+    sm.flipOnBtn->setActive(false);
+
+    sm.LeftSidePanel = d.left.root;
+    sm.RightSidePanel = d.right.root;
+    sm.LeftSideButtons = d.left.buttons;
+    sm.RightSideButtons = d.right.buttons;
+    sm.leftSteering = d.left.wheel;
+    sm.RightSteering = d.right.wheel;
+    sm.leftJoystick = d.left.joystick;
+    sm.rightJoystick = d.right.joystick;
+    sm.moreAppsUrl = "https://store.kerbside.example/developer";
+
+    const float y = -400;
+    button(s, &panel, "Resume", {0.5f, 0.5f}, {-420, y}, {260, 100}, "RESUME",
+           onManager(gm, &GamePlayManager::resume));
+    button(s, &panel, "Restart", {0.5f, 0.5f}, {-140, y}, {260, 100}, "RESTART",
+           onManager(gm, &GamePlayManager::restart));
+    button(s, &panel, "MainMenu", {0.5f, 0.5f}, {140, y}, {260, 100}, "GARAGE",
+           onManager(gm, &GamePlayManager::mainMenu));
+    button(s, &panel, "Shop", {0.5f, 0.5f}, {420, y}, {260, 100}, "SHOP",
+           onManager(gm, &GamePlayManager::openShopPanel));
+    panel.setActive(false);
+}
+
+void buildPanels(Scene& s, Display& d, const LevelFile& levels) {
+    GamePlayManager& gm = *d.manager;
+    button(s, d.root, "PauseButton", kTopRight, {-80, -70}, {110, 100}, "II",
+           onManager(gm, &GamePlayManager::levelPause));
+
+    GameObject& cutsceneUi = fullScreen(s, d.root, "ParkedCutsceneUi");
+    label(s, &cutsceneUi, "Text", kTop, {0, -120}, {900, 100}, "PARKED!", 72);
+    gm.parkedCutsceneUi = &cutsceneUi;
+    cutsceneUi.setActive(false);
+
+    GameObject& press = fullScreen(s, d.root, "PressToContinue");
+    image(press, {0, 0, 0, 0.35f});
+    label(s, &press, "Text", kCentre, {0, 120}, {1000, 100}, "PRESS TO CONTINUE", 64);
+    button(s, &press, "Continue", kCentre, {0, -80}, {360, 120}, "CONTINUE",
+           onManager(gm, &GamePlayManager::pressContinue));
+    gm.pressToContinuePanel = &press;
+    press.setActive(false);
+
+    // The lesson description of the level being played (filled by the loading flow).
+    GameObject& description = fullScreen(s, d.root, "LoadingPlusDescription");
+    image(description, {0, 0, 0, 0.85f});
+    std::string text;
+    const int level = int(prefs().getFloat(keys::SelectedLevel));
+    if (level >= 0 && level < int(levels.levels.size()))
+        text = levels.levels[std::size_t(level)].description;
+    label(s, &description, "Description", kCentre, {0, 0}, {1400, 500}, text, 40);
+    gm.loadingPlusDescription = &description;
+    description.setActive(false);
+
+    GameObject& shop = fullScreen(s, d.root, "ShopPanel");
+    image(shop, {0.05f, 0.05f, 0.1f, 0.95f});
+    label(s, &shop, "Title", kTop, {0, -100}, {800, 100}, "SHOP", 64);
+    button(s, &shop, "Close", kTopRight, {-100, -100}, {120, 100}, "X",
+           onManager(gm, &GamePlayManager::closeShopPanel));
+    gm.shopPanel = &shop;
+    shop.setActive(false);
+
+    GameObject& black = fullScreen(s, d.root, "BlackScreen");
+    gm.blackScreen = &image(black, {0, 0, 0, 0});
+    black.setActive(false);
+}
+
+GameObject& buildLoadingPanel(Scene& s, Display& d) {
+    // Last, so that it draws over everything while the next scene loads.
+    GameObject& loading = fullScreen(s, d.root, "LoadingPanel");
+    image(loading, Color::black());
+    label(s, &loading, "Text", kCentre, {0, 0}, {800, 100}, "LOADING...", 56);
+    d.manager->loadingPanel = &loading;
+    loading.setActive(false);
+    return loading;
+}
+
+void buildAudio(Scene& s) {
+    GameObject& root = s.createObject("AudioManager");
+    auto& audio = root.addComponent<AudioManager>();
+    GameObject& click = s.createObject("ClickSound", &root);
+    audio.soundAudioSource = &click.addComponent<AudioSource>();
+    audio.soundAudioSource->clip = {"click", 0.1f};
+    audio.soundAudioSource->playOnAwake = false;
+    GameObject& music = s.createObject("Music", &root);
+    audio.musicAudioSource = &music.addComponent<AudioSource>();
+    audio.musicAudioSource->clip = {"music_drive", 120};
+    audio.musicAudioSource->loop = true;
+    audio.musicAudioSource->volume = 0.6f;
+}
+
+// =====================================================================================
+// [SECTION] Cameras
+// =====================================================================================
+
+void placeViewpoint(GameObject& o, const ViewpointSpec& v, bool local) {
+    const Quat q = Quat::euler(v.pitch, v.yaw, 0);
+    if (local) {
+        o.transform.setLocalPosition(v.position);
+        o.transform.setLocalRotation(q);
+    } else {
+        o.transform.setPosition(v.position);
+        o.transform.setRotation(q);
+    }
+}
+
+struct Cameras {
+    Camera* driving = nullptr;
+    CamLerp* finish = nullptr;
+};
+
+Cameras buildCameras(Scene& s, const LevelFile& levels, const EnvironmentSpec& env,
+                     bool parkingScene) {
+    Cameras cams;
+    GameObject& driving = s.createObject("DrivingCamera");
+    auto& camera = driving.addComponent<Camera>();
+    camera.backgroundColor = env.sky;
+    cams.driving = &camera;
+    auto& chase = driving.addComponent<ChaseCamera>();
+    auto& glide = driving.addComponent<CamAnimationClassicParking>();
+    glide.cam = &camera;
+    glide.Camera = &chase;
+    // The finish scene's glide moves the same camera once the chase camera lets go.
+    auto& lerp = driving.addComponent<CamLerp>();
+    lerp.setEnabled(false);
+    lerp.time2reach = 10;
+    cams.finish = &lerp;
+    GameObject& particles = s.createObject("Particles", &driving);
+    particles.transform.setLocalPosition({0, 0, 6});
+    particles.setActive(false);
+    lerp.particles = &particles;
+
+    GameObject& views = s.createObject("FinishViewpoints");
+    for (std::size_t i = 0; i < levels.cameras.viewpoints.size(); ++i)
+        placeViewpoint(s.createObject("View" + std::to_string(i), &views),
+                       levels.cameras.viewpoints[i], false);
+    lerp.parent = &views.transform;
+
+    if (parkingScene) {
+        const ViewpointSpec preview =
+            levels.cameras.preview.value_or(ViewpointSpec{{0, 25, -60}, 0, 25});
+        GameObject& rotating = s.createObject("PreviewCamera");
+        placeViewpoint(rotating, preview, false);
+        auto& previewCam = rotating.addComponent<Camera>();
+        previewCam.depth = 1; // over the driving camera until continue
+        previewCam.backgroundColor = env.sky;
+
+        const ViewpointSpec flyover = levels.cameras.flyover.value_or(preview);
+        GameObject& fly = s.createObject("FlyoverCamera");
+        placeViewpoint(fly, flyover, false);
+        auto& flyCam = fly.addComponent<Camera>();
+        flyCam.depth = 2;
+        flyCam.backgroundColor = env.sky;
+        flyCam.setEnabled(false);
+        auto& anim = fly.addComponent<Animator>();
+        GameObject& manager = s.createObject("ParkingCutscene");
+        auto& cutscene = manager.addComponent<ParkingCutsceneManager>();
+        cutscene.anim = &anim;
+        cutscene.drivingCam = &camera;
+        cutscene.animationCamera = &flyCam;
+    }
+    return cams;
+}
+
+// =====================================================================================
+// [SECTION] World
+// =====================================================================================
+
+// A drawn box; `centreY` lifts it so that the spec's position is its base.
+GameObject& drawnBox(Scene& s, GameObject* parent, std::string name, Vec3 size, Color color,
+                     std::string mesh = "cube") {
+    GameObject& o = s.createObject(std::move(name), parent);
+    o.transform.setLocalScale(size);
+    auto& r = o.addComponent<MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.material() = Material("Paint", color);
+    return o;
+}
+
+void buildBlock(Scene& s, GameObject* parent, const BlockSpec& b) {
+    GameObject& o = drawnBox(s, parent, b.name, b.size, b.color);
+    o.transform.setPosition(b.position + Vec3{0, b.size.y * 0.5f, 0});
+    o.transform.setRotation(Quat::yaw(b.yaw));
+    o.tag = b.tag;
+    if (b.solid) o.addComponent<BoxCollider>(); // unit box, scaled by the object
+}
+
+void buildEnvironment(Scene& s, const EnvironmentSpec& env) {
+    GameObject& root = s.createObject("Environment");
+    for (const BlockSpec& b : env.blocks)
+        buildBlock(s, &root, b);
+}
+
+void buildArrow(Scene& s) {
+    GameObject& arrow = s.createObject("NavigationArrow");
+    arrow.transform.setPosition({0, 3, 0});
+    auto& manager = arrow.addComponent<ArrowManager>();
+    manager.waypointArrow = &arrow.transform;
+    manager.arrowTargetSmooth = 5;
+    GameObject& model = drawnBox(s, &arrow, "Model", {0.8f, 0.1f, 2.0f}, {1, 0.8f, 0, 1}, "arrow");
+    model.getComponent<MeshRenderer>()->material().texture = "arrow_stripes";
+    model.addComponent<ArrowTilling>();
+}
+
+// =====================================================================================
+// [SECTION] Levels
+// =====================================================================================
+
+void buildCheckpoint(Scene& s, GameObject* parent, const CheckpointSpec& c, int index) {
+    GameObject& cp = s.createObject("Checkpoint" + std::to_string(index), parent);
+    cp.tag = "checkpoint";
+    cp.transform.setPosition(c.position);
+    cp.transform.setRotation(Quat::yaw(c.yaw));
+    auto& volume = cp.addComponent<BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = c.size;
+    volume.center = {0, c.size.y * 0.5f, 0};
+    auto& look = cp.addComponent<checkpointAnimate>();
+    cp.addComponent<CheckpointChevrons>();
+
+    const Vec3 gate{c.size.x, 0.05f, c.size.z};
+    look.green = &drawnBox(s, &cp, "Green", gate, {0.1f, 0.9f, 0.2f, 0.6f});
+    look.yellow = &drawnBox(s, &cp, "Yellow", gate, {1, 0.85f, 0, 0.6f});
+    look.yellow->setActive(false);
+    GameObject& chevrons = s.createObject("Chevrons", &cp);
+    for (int k = 0; k < 3; ++k) {
+        GameObject& chevron = drawnBox(s, &chevrons, "Chevron" + std::to_string(k),
+                                       {1.2f, 0.6f, 0.2f}, {0.1f, 0.9f, 0.2f, 1}, "chevron");
+        chevron.transform.setLocalPosition({0, 2.5f, -1.0f + float(k)});
+        chevron.setActive(false);
+        look.arrows.push_back(&chevron);
+    }
+}
+
+// The painted parts every box shows, with the ClassicParkingSpot fields that the
+// sequence manager repaints.
+void paintBox(Scene& s, GameObject& box, const ParkingBoxSpec& b, ClassicParkingSpot& spot,
+              const Parking* sequence) {
+    const Material before = sequence ? sequence->beforeParkingSquareMat : Material("White");
+    GameObject& square = drawnBox(s, &box, "Square", {b.size.x, 0.02f, b.size.z}, before.color);
+    spot.square = &square;
+    GameObject& arrow = drawnBox(s, &box, "Arrow", {0.8f, 0.02f, 1.6f}, before.color, "arrow");
+    arrow.transform.setLocalPosition(
+        {0, 0.01f, b.kind == BoxKind::Reverse ? b.size.z * 0.25f : -b.size.z * 0.25f});
+    spot.arrow = &arrow;
+    GameObject& pointer =
+        drawnBox(s, &box, "AnimateArrow", {0.6f, 1.0f, 0.6f}, {1, 0.8f, 0, 1}, "pointer");
+    pointer.transform.setLocalPosition({0, 3, 0});
+    pointer.setActive(false);
+    spot.animateArrow = &pointer;
+}
+
+// One box under `parent` at its world pose. With a sequence manager the box waits with
+// its volume off until it becomes the target.
+GameObject& buildBox(Scene& s, GameObject* parent, const ParkingBoxSpec& b, int index,
+                     const Parking* sequence) {
+    GameObject& box =
+        s.createObject(std::string(boxKindName(b.kind)) + "Box" + std::to_string(index), parent);
+    box.transform.setPosition(b.position);
+    box.transform.setRotation(Quat::yaw(b.yaw));
+    // The volume sits in the middle of the painted box: the car touches it only once it
+    // is well inside.
+    auto& volume = box.addComponent<BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = {b.size.x * 0.5f, 2, b.size.z * 0.5f};
+    volume.center = {0, 1, 0};
+    if (sequence) volume.setEnabled(false);
+
+    if (b.kind == BoxKind::Neon) {
+        auto& neon = box.addComponent<NeonFinish>();
+        // First child: the park-here marker the box hides when the car is parked.
+        GameObject& marker =
+            drawnBox(s, &box, "ParkHere", {1.5f, 0.02f, 1.5f}, {0, 1, 1, 1}, "park_here");
+        marker.transform.setLocalPosition({0, 0.03f, 0});
+        const float hx = b.size.x * 0.5f, hz = b.size.z * 0.5f;
+        const Vec3 tubes[4][2] = {{{-hx, 0.1f, 0}, {0.1f, 0.1f, b.size.z}},
+                                  {{0, 0.1f, hz}, {b.size.x, 0.1f, 0.1f}},
+                                  {{hx, 0.1f, 0}, {0.1f, 0.1f, b.size.z}},
+                                  {{0, 0.1f, -hz}, {b.size.x, 0.1f, 0.1f}}};
+        for (int k = 0; k < 4; ++k) {
+            GameObject& tube =
+                drawnBox(s, &box, "Neon" + std::to_string(k), tubes[k][1], {0, 1, 1, 1});
+            tube.transform.setLocalPosition(tubes[k][0]);
+            tube.getComponent<MeshRenderer>()->material().enableKeyword("_EMISSION");
+            tube.setActive(false);
+            neon.neonObject.push_back(&tube);
+        }
+        if (sequence) {
+            // In a sequence the manager repaints and points at every box through its
+            // ClassicParkingSpot fields; the neon box keeps one, switched off.
+            auto& fields = box.addComponent<ClassicParkingSpot>();
+            fields.setEnabled(false);
+            paintBox(s, box, b, fields, sequence);
+        }
+        return box;
+    }
+
+    auto& spot = box.addComponent<ClassicParkingSpot>();
+    spot.mode = 1;
+    paintBox(s, box, b, spot, sequence);
+    if (b.kind == BoxKind::Reverse) {
+        spot.isReverseParkingSpot = true;
+        // The gate across the entry, the box's front edge: the car's rear strip must
+        // meet it first.
+        GameObject& gate = s.createObject("ReverseGate", &box);
+        gate.transform.setLocalPosition({0, 0, b.size.z * 0.5f});
+        auto& gateVolume = gate.addComponent<BoxCollider>();
+        gateVolume.isTrigger = true;
+        gateVolume.size = {b.size.x, 2, 0.6f};
+        gateVolume.center = {0, 1, 0};
+        gate.addComponent<ReverseParkingChecker>();
+        gate.setActive(false);
+        spot.reverseParkingCheckingCollider = &gate;
+    }
+    return box;
+}
+
+void setSequenceLooks(Parking& p) {
+    p.beforeParkingArrowMat = Material("BeforeParkingArrow", Color::white());
+    p.beforeParkingSquareMat = Material("BeforeParkingSquare", Color::white());
+    p.greenParkingArrowMat = Material("GreenParkingArrow", {0.1f, 0.9f, 0.2f, 1});
+    p.greenParkingSquareMat = Material("GreenParkingSquare", {0.1f, 0.9f, 0.2f, 1});
+    p.afterParkingArrowMat = Material("AfterParkingArrow", {0.4f, 0.4f, 0.4f, 1});
+    p.afterParkingSquareMat = Material("AfterParkingSquare", {0.4f, 0.4f, 0.4f, 1});
+}
+
+// The parking zone sits on the first box, so the arrow's target after the last
+// checkpoint is where the car must go first.
+GameObject& buildParkingZone(Scene& s, GameObject* mission, const LevelSpec& level) {
+    GameObject& zone = s.createObject("ParkingZone", mission);
+    zone.transform.setPosition(level.boxes.front().position);
+    zone.transform.setRotation(Quat::yaw(level.boxes.front().yaw));
+    zone.setActive(false); // the mission reveals it after the last checkpoint
+
+    const bool single = level.boxes.size() == 1 && level.boxes.front().kind == BoxKind::Neon;
+    if (single) {
+        buildBox(s, &zone, level.boxes.front(), 0, nullptr);
+        return zone;
+    }
+    GameObject& sequenceObject = s.createObject("Parking", &zone);
+    auto& sequence = sequenceObject.addComponent<Parking>();
+    setSequenceLooks(sequence);
+    sequence.isMultiParking = true;
+    for (std::size_t i = 0; i < level.boxes.size(); ++i)
+        sequence.parkingSpot.push_back(
+            &buildBox(s, &sequenceObject, level.boxes[i], int(i), &sequence));
+    return zone;
+}
+
+void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm) {
+    GameObject& starts = s.createObject("SpawnPoints");
+    GameObject& missions = s.createObject("Missions");
+    for (std::size_t i = 0; i < levels.levels.size(); ++i) {
+        const LevelSpec& level = levels.levels[i];
+        GameObject& start = s.createObject("Start" + std::to_string(i), &starts);
+        start.transform.setPosition(level.start.position);
+        start.transform.setRotation(Quat::yaw(level.start.yaw));
+        gm.spawnPos.push_back(&start.transform);
+
+        GameObject& mission = s.createObject("Level" + std::to_string(i), &missions);
+        auto& route = mission.addComponent<DrivingGameplayMission>();
+        GameObject& checkpoints = s.createObject("Checkpoints", &mission);
+        for (std::size_t k = 0; k < level.route.size(); ++k)
+            buildCheckpoint(s, &checkpoints, level.route[k], int(k));
+        route.checkpointsParent = &checkpoints;
+        route.parkingZone = &buildParkingZone(s, &mission, level);
+        GameObject& obstacles = s.createObject("Obstacles", &mission);
+        for (const BlockSpec& b : level.obstacles)
+            buildBlock(s, &obstacles, b);
+        mission.setActive(false); // the gameplay manager activates the selected one
+        gm.missions.push_back(&mission);
+    }
+}
+
+} // namespace
+
+// =====================================================================================
+// [SECTION] Cars
+// =====================================================================================
+
+ObjectTemplate playerCarTemplate(const CarEntry& car,
+                                 const std::vector<ViewpointSpec>& viewpoints) {
+    ObjectTemplate t;
+    t.name = car.spec.name;
+    t.build = [car, viewpoints](Scene& scene, GameObject* parent) -> GameObject& {
+        GameObject& root = buildCar(scene, parent, car.spec);
+        // Placed by the gameplay manager first, then activated.
+        root.setActive(false);
+        auto* controller = root.getComponent<VehicleController>();
+        controller->isPlayer = true;
+        // The steering lock of the mode, fixed when the car is created.
+        controller->setSteeringLock(steeringLockForMode(prefs().getFloat(keys::Mode)));
+
+        drawnBox(scene, &root, "Body", {car.spec.size.x, 1.4f, car.spec.size.y}, car.color, "car")
+            .transform.setLocalPosition({0, 0.7f, 0});
+
+        auto& triggers = root.addComponent<TriggeringManager>();
+        GameObject& views = scene.createObject("CamLerpPositions", &root);
+        for (std::size_t i = 0; i < viewpoints.size(); ++i)
+            placeViewpoint(scene.createObject("View" + std::to_string(i), &views), viewpoints[i],
+                           true);
+        triggers.camLerpPostion = &views;
+        triggers.reverseParkingCollider = root.find("ReverseCollider");
+        return root;
+    };
+    return t;
+}
+
+void buildGameplayScene(Scene& s, const LevelFile& levels, const EnvironmentSpec& env,
+                        const std::vector<CarEntry>& cars) {
+    const bool parkingScene = levels.mode == 1 || levels.mode == 3;
+    rememberGameplayScene(s.name());
+
+    buildEnvironment(s, env);
+    buildAudio(s);
+
+    Display d;
+    GameObject& canvasObject = s.createObject("Canvas");
+    d.root = &canvasObject;
+    canvasObject.addComponent<Canvas>();
+    // Before the manager: its creation step shows or hides the driving display.
+    auto& dash = canvasObject.addComponent<Dashboard>();
+    d.manager = &canvasObject.addComponent<GamePlayManager>();
+    buildDrivingDisplay(s, d, dash);
+    buildParkingProgress(s, d);
+    buildNotification(s, d.root);
+    buildPanels(s, d, levels);
+    buildPausePanel(s, d);
+    if (parkingScene) {
+        GameObject& fade = fullScreen(s, d.root, "FadeScreen");
+        image(fade, {0, 0, 0, 0});
+        auto& in = fade.addComponent<StripAnimation>();
+        in.id = "0";
+        in.kind = StripAnimation::Kind::Alpha;
+        in.from = 0;
+        in.to = 1;
+        auto& out = fade.addComponent<StripAnimation>();
+        out.id = "1";
+        out.kind = StripAnimation::Kind::Alpha;
+        out.from = 1;
+        out.to = 0;
+        fade.setActive(false);
+        d.fade = &fade;
+    }
+    buildLoadingPanel(s, d);
+
+    GamePlayManager& gm = *d.manager;
+    buildArrow(s); // before the missions
+    const Cameras cams = buildCameras(s, levels, env, parkingScene);
+    gm.camLerp = cams.finish;
+    if (parkingScene) {
+        gm.rotatingCam = s.find("PreviewCamera");
+        if (GameObject* cutscene = s.find("ParkingCutscene"))
+            cutscene->getComponent<ParkingCutsceneManager>()->fadeScreen =
+                d.fade->getComponent<Image>();
+    }
+    // Lesson traffic has no spawner yet: the manager leaves lesson mode without traffic.
+    gm.trafficSpawner = nullptr;
+
+    for (const CarEntry& car : cars)
+        gm.cars.push_back(playerCarTemplate(car, levels.cameras.carViewpoints));
+    buildLevels(s, levels, gm);
+
+    const int level = int(prefs().getFloat(keys::SelectedLevel));
+    if (level < 0 || level >= int(levels.levels.size()))
+        Log::error(s.name() + ": mode " + std::to_string(levels.mode) + " has no level " +
+                   std::to_string(level) + " (" + std::to_string(levels.levels.size()) +
+                   " levels in " + levels.file + "); no mission starts");
+}
+
+} // namespace kb

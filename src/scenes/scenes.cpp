@@ -1,0 +1,198 @@
+// The scene list of the game and the data it is built from.
+
+#include "scenes/scenes.h"
+
+#include "audio/audio_source.h"
+#include "core/core.h"
+#include "flow/keys.h"
+#include "menus/audio_manager.h"
+#include "prefs/prefs.h"
+#include "render/camera.h"
+#include "scenes/car_data.h"
+#include "scenes/game_over_screen.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/level_data.h"
+#include "ui/button.h"
+#include "ui/canvas.h"
+#include "ui/image.h"
+#include "ui/rect_transform.h"
+#include "ui/text.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#ifndef KERBSIDE_DATA_DIR
+#define KERBSIDE_DATA_DIR "data"
+#endif
+
+namespace kb {
+
+namespace {
+
+struct GameplaySceneEntry {
+    const char* scene;
+    const char* levelFile; // under data/levels
+};
+
+// Car_Parking and Airport share one level list, index for index.
+constexpr GameplaySceneEntry kGameplayScenes[] = {
+    {"Day", "day.json"},
+    {"Car_Parking", "parking.json"},
+    {"Airport", "parking.json"},
+};
+
+struct RegisteredLevels {
+    std::string scene;
+    int mode = 0;
+    int count = 0;
+};
+
+// What registration found, for the level checks of loadGameplayLevel.
+std::vector<RegisteredLevels>& registered() {
+    static std::vector<RegisteredLevels> list;
+    return list;
+}
+
+std::string& lastScene() {
+    static std::string name;
+    return name;
+}
+
+Text& addText(Scene& s, GameObject* parent, std::string name, Vec2 position, std::string text,
+              int fontSize) {
+    GameObject& o = s.createObject(std::move(name), parent);
+    auto& rect = o.addComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+    rect.anchoredPosition = position;
+    rect.sizeDelta = {1200, 90};
+    auto& t = o.addComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.color = Color::white();
+    return t;
+}
+
+void buildGameOver(Scene& s) {
+    s.createObject("Camera").addComponent<Camera>().backgroundColor = {0.05f, 0.05f, 0.1f, 1};
+
+    GameObject& audioObject = s.createObject("AudioManager");
+    auto& audio = audioObject.addComponent<AudioManager>();
+    auto source = [&](const char* name, AudioClip clip) {
+        auto& a = s.createObject(name, &audioObject).addComponent<AudioSource>();
+        a.clip = std::move(clip);
+        a.playOnAwake = false;
+        return &a;
+    };
+    audio.soundAudioSource = source("ClickSound", {"click", 0.1f});
+    audio.musicAudioSource = source("Music", {"music_menu", 90});
+    audio.musicAudioSource->loop = true;
+    audio.musicAudioSource->playOnAwake = true;
+    audio.winClip = source("Win", {"win", 2});
+    audio.loseClip = source("Lose", {"lose", 2});
+
+    GameObject& canvas = s.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    auto& screen = canvas.addComponent<GameOverScreen>();
+    screen.headline = &addText(s, &canvas, "Headline", {0, 330}, "", 80);
+    screen.gameStatusText = &addText(s, &canvas, "GameStatus", {0, 180}, "", 44);
+    screen.rulesFollowedText = &addText(s, &canvas, "RulesFollowed", {0, 90}, "", 44);
+    screen.rulesNotFollowedText = &addText(s, &canvas, "RulesNotFollowed", {0, 0}, "", 44);
+    screen.carHitText = &addText(s, &canvas, "CarHit", {0, -90}, "", 44);
+
+    GameObject& restart = s.createObject("Restart", &canvas);
+    auto& rect = restart.addComponent<RectTransform>();
+    rect.anchoredPosition = {0, -280};
+    rect.sizeDelta = {400, 130};
+    restart.addComponent<Image>().color = {0.1f, 0.6f, 0.2f, 1};
+    const Handle<GameOverScreen> h(&screen);
+    restart.addComponent<Button>().onClick.addListener([h] {
+        if (h) h->restart();
+    });
+    addText(s, &restart, "Text", {0, 0}, "RESTART", 48)
+        .gameObject()
+        .getComponent<RectTransform>()
+        ->sizeDelta = {400, 130};
+}
+
+} // namespace
+
+std::filesystem::path dataDirectory() {
+    if (const char* env = std::getenv("KERBSIDE_DATA"); env && *env) return env;
+    return KERBSIDE_DATA_DIR;
+}
+
+void registerGameScenes(Engine& engine) {
+    registered().clear();
+    engine.registerScene("GameOver", buildGameOver);
+
+    const std::filesystem::path dir = dataDirectory();
+    CarFileResult cars = loadCarFile((dir / "cars.json").string());
+    if (!cars.cars) {
+        Log::error("scenes: car list refused, no gameplay scene is registered: " +
+                   cars.error.message());
+        return;
+    }
+    auto carList = std::make_shared<const std::vector<CarEntry>>(std::move(*cars.cars));
+
+    std::map<std::string, std::shared_ptr<const LevelFile>> files;
+    for (const GameplaySceneEntry& entry : kGameplayScenes) {
+        auto& file = files[entry.levelFile];
+        if (!file) {
+            LevelFileResult result = loadLevelFile((dir / "levels" / entry.levelFile).string());
+            if (!result.file) {
+                Log::error(std::string("scenes: ") + entry.scene +
+                           " is not registered: " + result.error.message());
+                continue;
+            }
+            file = std::make_shared<const LevelFile>(std::move(*result.file));
+        }
+        if (!file->environment(entry.scene)) {
+            Log::error(std::string("scenes: ") + entry.scene + " is not registered: " + file->file +
+                       ": environments: no environment for scene '" + entry.scene + "'");
+            continue;
+        }
+        registered().push_back({entry.scene, file->mode, int(file->levels.size())});
+        const std::string scene = entry.scene;
+        engine.registerScene(scene, [file, carList, scene](Scene& s) {
+            buildGameplayScene(s, *file, *file->environment(scene), *carList);
+        });
+    }
+}
+
+int levelCount(std::string_view scene) {
+    for (const RegisteredLevels& r : registered())
+        if (r.scene == scene) return r.count;
+    return 0;
+}
+
+bool loadGameplayLevel(Engine& engine, std::string_view scene, int levelIndex) {
+    const RegisteredLevels* found = nullptr;
+    for (const RegisteredLevels& r : registered())
+        if (r.scene == scene) found = &r;
+    const Scene* current = engine.activeScene();
+    const std::string staying =
+        "; staying in " + (current ? "'" + current->name() + "'" : std::string("no scene"));
+    if (!found) {
+        Log::error("scenes: no gameplay scene '" + std::string(scene) + "'" + staying);
+        return false;
+    }
+    if (levelIndex < 0 || levelIndex >= found->count) {
+        Log::error("scenes: mode " + std::to_string(found->mode) + " has no level " +
+                   std::to_string(levelIndex) + " in '" + found->scene + "' (" +
+                   std::to_string(found->count) + " levels)" + staying);
+        return false;
+    }
+    return engine.loadScene(scene);
+}
+
+std::string lastGameplayScene() {
+    if (!lastScene().empty()) return lastScene();
+    return prefs().getFloat(keys::Mode) == 1 ? "Car_Parking" : "Day";
+}
+
+void rememberGameplayScene(std::string_view scene) {
+    lastScene() = std::string(scene);
+}
+
+} // namespace kb

@@ -1,0 +1,195 @@
+// The data boundary: the shipped files load, and a bad level or car file is refused with
+// its file, the field's JSON path and the reason, before anything is built.
+
+#include "scene_run.h"
+
+#include "scenes/car_data.h"
+#include "scenes/level_data.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+using namespace kb;
+using Json = nlohmann::json;
+
+namespace {
+
+Json readData(const std::string& relative) {
+    std::ifstream in(dataDirectory() / relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Json::parse(text.str(), nullptr, true, true);
+}
+
+TEST(DataFiles, ShippedFilesLoadWithTheirLevelsAndCars) {
+    const LevelFileResult day = loadLevelFile((dataDirectory() / "levels/day.json").string());
+    ASSERT_TRUE(day.file) << day.error.message();
+    EXPECT_EQ(day.file->mode, 0);
+    EXPECT_GE(day.file->levels.size(), 3u);
+    EXPECT_NE(day.file->environment("Day"), nullptr);
+
+    const LevelFileResult parking =
+        loadLevelFile((dataDirectory() / "levels/parking.json").string());
+    ASSERT_TRUE(parking.file) << parking.error.message();
+    EXPECT_NE(parking.file->environment("Car_Parking"), nullptr);
+    EXPECT_NE(parking.file->environment("Airport"), nullptr);
+    ASSERT_GE(parking.file->levels.size(), 3u);
+    for (const LevelSpec& level : parking.file->levels)
+        EXPECT_FALSE(level.route.empty());
+
+    const CarFileResult cars = loadCarFile((dataDirectory() / "cars.json").string());
+    ASSERT_TRUE(cars.cars) << cars.error.message();
+    for (const CarEntry& car : *cars.cars) // every car reaches the top speed it claims
+        EXPECT_GE(car.spec.power, powerNeededForTopSpeed(car.spec.mass, car.spec.topSpeedKmh))
+            << car.spec.name;
+}
+
+struct BadFile {
+    const char* name;
+    std::function<void(Json&)> edit;
+    const char* field;
+    const char* reason; // a fragment of the reason
+};
+
+TEST(DataFiles, BadLevelFilesAreRefusedNamingFieldAndReason) {
+    const BadFile cases[] = {
+        {"missing field", [](Json& j) { j["levels"][1].erase("start"); }, "levels[1].start",
+         "missing field"},
+        {"wrong type", [](Json& j) { j["levels"][0]["route"][0]["position"] = "north"; },
+         "levels[0].route[0].position", "wrong type"},
+        {"wrong type of a component",
+         [](Json& j) { j["levels"][2]["boxes"][1]["position"][2] = true; },
+         "levels[2].boxes[1].position[2]", "expected a number"},
+        {"unknown tag", [](Json& j) { j["levels"][1]["obstacles"][0]["tag"] = "Tree"; },
+         "levels[1].obstacles[0].tag", "unknown tag 'Tree'"},
+        {"unknown box kind", [](Json& j) { j["levels"][2]["boxes"][0]["kind"] = "diagonal"; },
+         "levels[2].boxes[0].kind", "unknown box kind 'diagonal'"},
+        {"out-of-range index", [](Json& j) { j["levels"][1]["boxes"][0]["order"] = 4; },
+         "levels[1].boxes[0].order", "out of range"},
+        {"order taken twice",
+         [](Json& j) {
+             j["levels"][2]["boxes"][0]["order"] = 1;
+             j["levels"][2]["boxes"][1]["order"] = 1;
+         },
+         "levels[2].boxes[1].order", "taken"},
+        {"empty route", [](Json& j) { j["levels"][0]["route"] = Json::array(); }, "levels[0].route",
+         "empty route"},
+        {"no boxes", [](Json& j) { j["levels"][0]["boxes"] = Json::array(); }, "levels[0].boxes",
+         "at least one box"},
+        {"negative size", [](Json& j) { j["environments"][1]["blocks"][0]["size"][0] = -3; },
+         "environments[1].blocks[0].size[0]", "above 0"},
+        {"mode out of range", [](Json& j) { j["mode"] = 7; }, "mode", "out of range"},
+        {"levels not a list", [](Json& j) { j["levels"] = Json::object(); }, "levels",
+         "expected an array"},
+    };
+    const Json good = readData("levels/parking.json");
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json j = good;
+        c.edit(j);
+        const LevelFileResult r = parseLevelFile(j.dump(), "parking.json");
+        ASSERT_FALSE(r.file);
+        EXPECT_EQ(r.error.file, "parking.json");
+        EXPECT_EQ(r.error.field, c.field);
+        EXPECT_NE(r.error.reason.find(c.reason), std::string::npos) << r.error.message();
+    }
+    const LevelFileResult notJson = parseLevelFile("{\"mode\": 1,", "broken.json");
+    ASSERT_FALSE(notJson.file);
+    EXPECT_EQ(notJson.error.message(), "broken.json: not valid JSON");
+}
+
+TEST(DataFiles, BadCarFilesAreRefusedNamingFieldAndReason) {
+    const BadFile cases[] = {
+        {"missing field", [](Json& j) { j["cars"][3].erase("mass"); }, "cars[3].mass",
+         "missing field"},
+        {"wrong type", [](Json& j) { j["cars"][0]["power"] = "lots"; }, "cars[0].power",
+         "wrong type"},
+        {"size of three",
+         [](Json& j) {
+             j["cars"][1]["size"] = {1.8, 1.5, 4.5};
+         },
+         "cars[1].size", "expected [x, y]"},
+        {"out of range", [](Json& j) { j["cars"][5]["maxSteerAngle"] = 120; },
+         "cars[5].maxSteerAngle", "out of range"},
+        {"wheelbase longer than the car", [](Json& j) { j["cars"][2]["wheelbase"] = 6; },
+         "cars[2].wheelbase", "shorter than the car"},
+        {"name used twice", [](Json& j) { j["cars"][4]["name"] = j["cars"][0]["name"]; },
+         "cars[4].name", "used twice"},
+        {"no cars", [](Json& j) { j["cars"] = Json::array(); }, "cars", "at least one car"},
+    };
+    const Json good = readData("cars.json");
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json j = good;
+        c.edit(j);
+        const CarFileResult r = parseCarFile(j.dump(), "cars.json");
+        ASSERT_FALSE(r.cars);
+        EXPECT_EQ(r.error.field, c.field);
+        EXPECT_NE(r.error.reason.find(c.reason), std::string::npos) << r.error.message();
+    }
+}
+
+// A data directory of its own: the shipped files, one of them spoilt.
+struct SpoiltData : test::SceneRun {
+    std::filesystem::path dir;
+    std::string previous;
+    bool hadPrevious = false;
+
+    SpoiltData() : SceneRun(false) {}
+
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("kerbside-scenes-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir / "levels");
+        for (const char* f : {"cars.json", "levels/day.json", "levels/parking.json"})
+            std::filesystem::copy_file(dataDirectory() / f, dir / f,
+                                       std::filesystem::copy_options::overwrite_existing);
+        if (const char* p = std::getenv("KERBSIDE_DATA")) {
+            previous = p;
+            hadPrevious = true;
+        }
+        ::setenv("KERBSIDE_DATA", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadPrevious)
+            ::setenv("KERBSIDE_DATA", previous.c_str(), 1);
+        else
+            ::unsetenv("KERBSIDE_DATA");
+        std::filesystem::remove_all(dir);
+    }
+    void spoil(const char* file, const std::string& text) { std::ofstream(dir / file) << text; }
+};
+
+TEST_F(SpoiltData, ABadLevelFileKeepsItsScenesOutAndTheGameWhereItWas) {
+    Json parking = readData("levels/parking.json");
+    parking["levels"][2]["boxes"][0]["kind"] = "round";
+    spoil("levels/parking.json", parking.dump());
+    registerGameScenes(engine);
+
+    EXPECT_TRUE(log.contains("levels/parking.json: levels[2].boxes[0].kind: unknown box kind "
+                             "'round'"))
+        << log.text();
+    EXPECT_TRUE(engine.hasScene("Day"));
+    EXPECT_FALSE(engine.hasScene("Car_Parking"));
+    EXPECT_FALSE(engine.hasScene("Airport"));
+    play("Day", 0, 0);
+    EXPECT_FALSE(engine.loadScene("Car_Parking"));
+    frame();
+    EXPECT_EQ(sceneName(), "Day");
+}
+
+TEST_F(SpoiltData, ABadCarFileKeepsEveryGameplaySceneOut) {
+    spoil("cars.json", "{\"cars\": [{\"name\": \"Kart\"}]}");
+    registerGameScenes(engine);
+    EXPECT_TRUE(log.contains("cars.json: cars[0].size: missing field")) << log.text();
+    EXPECT_FALSE(engine.hasScene("Day"));
+    EXPECT_TRUE(engine.hasScene("GameOver"));
+}
+
+} // namespace
