@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev
-  libsdl2-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev)
+  libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
+  fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,6 +5,7 @@
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "app/settings.h"
+#include "app/window_loop.h"
 #include "core/core.h"
 
 #include <atomic>
@@ -63,17 +64,30 @@ int runApp(int argc, char** argv) {
         }
     }
 
-    // Until the windowed edition exists, every run is headless; a run that asked for a
-    // window keeps real time, so that it behaves like the game it stands in for.
+    // Without a display a windowed run falls back to headless; it keeps real time, so
+    // that it behaves like the game it stands in for.
     const bool pacedToRealTime = !options.headless && !script;
-    if (!options.headless) {
-        std::cerr << "kerbside: the windowed edition is not built yet; running headless "
-                     "(stop with Ctrl+C)\n";
+    std::string displayError;
+    if (!options.headless && !WindowLoop::displayAvailable(displayError)) {
+        std::cerr << "kerbside: no display (" << displayError
+                  << "); running headless (stop with Ctrl+C)\n";
         options.headless = true;
     }
     if (options.date) Calendar::setFixed(options.date);
 
     Game game(options, settings);
+    std::unique_ptr<WindowLoop> window;
+    if (!options.headless) {
+        window = WindowLoop::open(game, options.width, options.height, displayError);
+        if (!window)
+            std::cerr << "kerbside: cannot open the window (" << displayError
+                      << "); running headless (stop with Ctrl+C)\n";
+    } else if (options.render) {
+        std::string error;
+        if (!useOffscreenRenderer(game, options.width, options.height, error))
+            std::cerr << "kerbside: --render: cannot draw offscreen (" << error
+                      << "); screenshots are not taken\n";
+    }
     if (!game.start()) return 2;
 
     if (script) {
@@ -85,6 +99,7 @@ int runApp(int argc, char** argv) {
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    if (window) return window->run(stopRequested);
     auto next = std::chrono::steady_clock::now();
     while (!stopRequested) {
         game.frame();

@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include "app/autopilot.h"
+
 #include "audio/audio_system.h"
 #include "audio/null_audio_backend.h"
 #include "core/core.h"
@@ -11,6 +13,7 @@
 #include "prefs/prefs_system.h"
 #include "render/null_render_backend.h"
 #include "render/render_system.h"
+#include "scenes/scenes.h"
 #include "tween/tween_system.h"
 #include "ui/ui_system.h"
 
@@ -38,6 +41,11 @@ struct Game::Parts {
     RenderSystem rendering{engine, nullRenderer};
     NullAudioBackend nullAudio;
     AudioSystem audio{engine, nullAudio};
+    Autopilot autopilot{engine}; // drives after each physics step, when a script turns it on
+    // A drawing renderer (a window or --render), replacing the null one; destroyed
+    // before the engine it draws from.
+    std::unique_ptr<RenderBackend> customRenderer;
+    std::unique_ptr<RenderSystem> customRendering;
 
     Parts(std::unique_ptr<PrefStore> s, std::uint64_t seed, DeviceSettings deviceSettings)
         : store(std::move(s)), engine(seed), device(std::move(deviceSettings)) {}
@@ -93,7 +101,10 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     e.setService<HttpClient>(&p.http);
     e.setService<Device>(&p.device);
     e.setService<UiSystem>(&p.ui);
+    e.addSystem(p.autopilot);
+    e.setService<AutomationAutopilot>(&p.autopilot);
     p.ui.setScreenSize(options.width, options.height);
+    registerGameScenes(e);
     Log::info("kerbside started: " + std::string(options.headless ? "headless" : "windowed") +
               ", seed " + std::to_string(options.seed) +
               (options.dataDir.empty() ? ", store in memory"
@@ -114,7 +125,10 @@ Game::~Game() {
 Engine& Game::engine() { return parts_->engine; }
 PrefStore& Game::prefs() { return *parts_->store; }
 UiSystem& Game::ui() { return parts_->ui; }
-RenderBackend& Game::renderer() { return parts_->rendering.backend(); }
+RenderBackend& Game::renderer() {
+    Parts& p = *parts_;
+    return p.customRendering ? p.customRendering->backend() : p.rendering.backend();
+}
 Device& Game::device() { return parts_->device; }
 
 bool Game::start() {
@@ -141,5 +155,14 @@ bool Game::start() {
 void Game::frame() { engine().runFrame(kFrameSeconds); }
 
 bool Game::commit() { return prefs().commit(); }
+
+void Game::useRenderer(std::unique_ptr<RenderBackend> backend) {
+    if (!backend) return;
+    Parts& p = *parts_;
+    p.customRendering.reset();
+    p.engine.removeSystem(p.rendering);
+    p.customRenderer = std::move(backend);
+    p.customRendering = std::make_unique<RenderSystem>(p.engine, *p.customRenderer);
+}
 
 } // namespace kb

@@ -40,6 +40,9 @@ public:
     void frame();
     // Commits the store now; false when the commit failed (it is retried later).
     bool commit();
+    // Draws with this renderer from now on instead of the null one (a window, or
+    // offscreen for --render). The game owns it.
+    void useRenderer(std::unique_ptr<RenderBackend> backend);
 
 private:
     struct Parts;

@@ -1,0 +1,90 @@
+// AI traffic: thirty cars in a town of 2 x 2 blocks (nine junctions), stepped through the
+// physics world as the game does. Reports game seconds simulated per wall second and the
+// CPU time of one physics step (the spawner's picture, sensing, reservations, driving and
+// the Box2D step with its events).
+
+#include "core/core.h"
+#include "physics/physics.h"
+#include "vehicle/lane_network.h"
+#include "vehicle/traffic_spawner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+void buildTown(kb::LaneNetwork& net) {
+    using kb::Vec2;
+    const float block = 60, radius = 9, side = 1.75f;
+    struct End {
+        int lane;
+        Vec2 heading;
+    };
+    std::vector<End> in[9], out[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            net.addJunction({i * block, 0, j * block}, radius);
+    auto road = [&](int a, int b) {
+        const Vec2 pa{a / 3 * block, a % 3 * block}, pb{b / 3 * block, b % 3 * block};
+        const Vec2 u = (pb - pa) / (pb - pa).length();
+        const Vec2 r{u.y, -u.x};
+        const Vec2 from = pa + u * radius + r * side, to = pb - u * radius + r * side;
+        const int lane = net.addLane({{from.x, 0, from.y}, {to.x, 0, to.y}}, 50);
+        out[a].push_back({lane, u});
+        in[b].push_back({lane, u});
+    };
+    for (int n = 0; n < 9; ++n) {
+        if (n / 3 < 2) {
+            road(n, n + 3);
+            road(n + 3, n);
+        }
+        if (n % 3 < 2) {
+            road(n, n + 1);
+            road(n + 1, n);
+        }
+    }
+    for (int n = 0; n < 9; ++n)
+        for (const End& a : in[n])
+            for (const End& b : out[n])
+                if (a.heading.x * b.heading.x + a.heading.y * b.heading.y > -0.9f)
+                    net.link(a.lane, b.lane);
+}
+
+struct Town {
+    kb::PhysicsWorld world;
+    kb::Engine engine;
+    Town(int cars) {
+        kb::Log::setEcho(false);
+        engine.addSystem(world);
+        engine.setService<kb::PhysicsWorld>(&world);
+        engine.registerScene("Town", [cars](kb::Scene& s) {
+            auto& sp = s.createObject("Traffic").addComponent<kb::TrafficSpawner>();
+            sp.carCount = cars;
+            sp.seed = 11;
+            buildTown(sp.network);
+        });
+        engine.loadSceneNow("Town");
+        for (int i = 0; i < 250; ++i) // five seconds to get the traffic going
+            engine.runFrame(kStep);
+    }
+    ~Town() {
+        engine.shutdown();
+        kb::Log::setEcho(true);
+    }
+};
+
+// One frame of 0.02 s (one physics step) with thirty cars.
+void BM_TrafficStep30Cars(benchmark::State& state) {
+    Town town(int(state.range(0)));
+    for (auto _ : state)
+        town.engine.runFrame(kStep);
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(kStep * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(std::to_string(state.range(0)) + " cars");
+}
+BENCHMARK(BM_TrafficStep30Cars)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+} // namespace

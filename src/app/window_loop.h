@@ -1,0 +1,46 @@
+#pragma once
+// The windowed edition's loop and the GL renderers of a run. A window run opens an SDL2
+// window with an OpenGL ES 3 context, gives the game a GL renderer drawing into it, and
+// runs frames in real time: mouse and touch go to the UI's pointers, driving keys to
+// the keyboard controls, typed text to the focused input field. Closing the window
+// commits the store and ends the run. `--headless --render` gets the same renderer
+// drawing offscreen, so scripts can take screenshots.
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace kb {
+
+class Game;
+class SdlWindowSurface;
+
+// Gives the game an offscreen GL renderer of width x height. On failure returns false
+// with the reason, and the game keeps the renderer it had.
+bool useOffscreenRenderer(Game& game, int width, int height, std::string& error);
+
+class WindowLoop {
+public:
+    // Whether a window can be opened here (SDL finds a video driver and a display);
+    // false with the reason.
+    static bool displayAvailable(std::string& error);
+
+    // Opens the window and gives the game its renderer, or returns null with the reason
+    // (no display, no GLES 3); the game is then unchanged.
+    static std::unique_ptr<WindowLoop> open(Game& game, int width, int height, std::string& error);
+
+    // Runs frames until the window is closed or `stop` is set, then commits the store.
+    // Returns the exit status (0, or 1 when the commit failed).
+    int run(const std::atomic<bool>& stop);
+
+private:
+    WindowLoop(Game& game, SdlWindowSurface& surface) : game_(game), surface_(surface) {}
+    void handleEvents(bool& quit);
+    void syncScreenSize();
+
+    Game& game_;
+    SdlWindowSurface& surface_; // owned by the game's renderer
+    int width_ = 0, height_ = 0;
+};
+
+} // namespace kb

@@ -1,0 +1,190 @@
+#include "render/mesh_library.h"
+
+#include "core/log.h"
+
+#include <utility>
+
+namespace kb {
+
+MeshLibrary::MeshLibrary() {
+    add("box", box());
+    add("cylinder", cylinder());
+    add("plane", plane());
+    add("cube", box());
+    add("car", car());
+    add("arrow", arrow());
+    add("chevron", chevron());
+}
+
+namespace {
+
+// One quad of four vertices from a centre, two half-edge axes and the normal; the
+// winding follows u x v = normal, so it is counter-clockwise seen from outside.
+void addQuad(MeshData& m, Vec3 centre, Vec3 u, Vec3 v, Vec3 normal) {
+    const auto base = std::uint16_t(m.vertices.size());
+    m.vertices.push_back({centre - u - v, normal, {0, 0}});
+    m.vertices.push_back({centre + u - v, normal, {1, 0}});
+    m.vertices.push_back({centre + u + v, normal, {1, 1}});
+    m.vertices.push_back({centre - u + v, normal, {0, 1}});
+    for (int i : {0, 1, 2, 0, 2, 3})
+        m.indices.push_back(std::uint16_t(base + i));
+}
+
+// A flat convex polygon with one normal, fanned from its first corner; each triangle's
+// winding is set from the normal, so the corners may come in either order.
+void addFace(MeshData& m, const std::vector<Vec3>& corners, Vec3 normal, Vec2 uvScale) {
+    const auto base = std::uint16_t(m.vertices.size());
+    for (const Vec3& c : corners) {
+        // Planar uvs from the two axes across the normal.
+        const Vec3 u = std::abs(normal.y) > 0.9f ? Vec3{1, 0, 0} : cross(Vec3{0, 1, 0}, normal);
+        const Vec3 v = cross(normal, u);
+        m.vertices.push_back(
+            {c, normal, {dot(c, u) * uvScale.x + 0.5f, dot(c, v) * uvScale.y + 0.5f}});
+    }
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
+        auto b = std::uint16_t(base + i), c = std::uint16_t(base + i + 1);
+        if (dot(cross(corners[i] - corners[0], corners[i + 1] - corners[0]), normal) < 0)
+            std::swap(b, c);
+        m.indices.insert(m.indices.end(), {base, b, c});
+    }
+}
+
+// A convex polygon in (x, z) extruded over y from y0 to y1.
+void addPrismY(MeshData& m, const std::vector<Vec2>& outline, float y0, float y1) {
+    std::vector<Vec3> top, bottom;
+    Vec2 centre{};
+    for (Vec2 p : outline) {
+        top.push_back({p.x, y1, p.y});
+        bottom.push_back({p.x, y0, p.y});
+        centre += p / float(outline.size());
+    }
+    addFace(m, top, {0, 1, 0}, {1, 1});
+    addFace(m, bottom, {0, -1, 0}, {1, 1});
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+        Vec3 n = Vec3{b.y - a.y, 0, a.x - b.x}.normalized();
+        if (dot(n, Vec3{a.x - centre.x, 0, a.y - centre.y}) < 0) n = -n;
+        addFace(m, {{a.x, y0, a.y}, {b.x, y0, b.y}, {b.x, y1, b.y}, {a.x, y1, a.y}}, n, {1, 1});
+    }
+}
+
+// The same in (x, y), extruded over z; built as the y prism turned about x.
+void addPrismZ(MeshData& m, const std::vector<Vec2>& outline, float z0, float z1) {
+    const std::size_t first = m.vertices.size();
+    addPrismY(m, outline, z0, z1);
+    // (x, y, z) -> (x, z, y) mirrors, so the windings flip back afterwards.
+    for (std::size_t i = first; i < m.vertices.size(); ++i) {
+        MeshVertex& v = m.vertices[i];
+        std::swap(v.position.y, v.position.z);
+        std::swap(v.normal.y, v.normal.z);
+    }
+    for (std::size_t i = 0; i < m.indices.size(); i += 3)
+        if (m.indices[i] >= first) std::swap(m.indices[i + 1], m.indices[i + 2]);
+}
+
+void addBlock(MeshData& m, Vec3 lo, Vec3 hi) {
+    addPrismY(m, {{lo.x, lo.z}, {hi.x, lo.z}, {hi.x, hi.z}, {lo.x, hi.z}}, lo.y, hi.y);
+}
+
+} // namespace
+
+MeshData MeshLibrary::car() {
+    MeshData m;
+    addBlock(m, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.05f, 0.5f});   // body
+    addBlock(m, {-0.42f, 0.05f, -0.32f}, {0.42f, 0.5f, 0.2f}); // cabin, set back
+    return m;
+}
+
+MeshData MeshLibrary::arrow() {
+    MeshData m;
+    addPrismY(m, {{-0.5f, 0.05f}, {0.5f, 0.05f}, {0, 0.5f}}, -0.5f, 0.5f); // head
+    addPrismY(m, {{-0.18f, -0.5f}, {0.18f, -0.5f}, {0.18f, 0.05f}, {-0.18f, 0.05f}}, -0.5f, 0.5f);
+    return m;
+}
+
+MeshData MeshLibrary::chevron() {
+    MeshData m;
+    addPrismZ(m, {{-0.5f, 0.5f}, {-0.22f, 0.5f}, {0.14f, -0.5f}, {-0.14f, -0.5f}}, -0.5f, 0.5f);
+    addPrismZ(m, {{0.22f, 0.5f}, {0.5f, 0.5f}, {0.14f, -0.5f}, {-0.14f, -0.5f}}, -0.5f, 0.5f);
+    return m;
+}
+
+MeshData MeshLibrary::box() {
+    MeshData m;
+    const float h = 0.5f;
+    addQuad(m, {h, 0, 0}, {0, 0, -h}, {0, h, 0}, {1, 0, 0});
+    addQuad(m, {-h, 0, 0}, {0, 0, h}, {0, h, 0}, {-1, 0, 0});
+    addQuad(m, {0, h, 0}, {h, 0, 0}, {0, 0, -h}, {0, 1, 0});
+    addQuad(m, {0, -h, 0}, {h, 0, 0}, {0, 0, h}, {0, -1, 0});
+    addQuad(m, {0, 0, h}, {h, 0, 0}, {0, h, 0}, {0, 0, 1});
+    addQuad(m, {0, 0, -h}, {-h, 0, 0}, {0, h, 0}, {0, 0, -1});
+    return m;
+}
+
+MeshData MeshLibrary::cylinder(int segments) {
+    if (segments < 3) segments = 3;
+    MeshData m;
+    const float r = 0.5f, h = 0.5f;
+    // The side: a ring of vertex pairs, the seam doubled so its uvs run 0..1.
+    for (int i = 0; i <= segments; ++i) {
+        const float t = float(i) / float(segments);
+        const float a = t * 2 * kPi;
+        const Vec3 n{std::sin(a), 0, std::cos(a)};
+        m.vertices.push_back({{n.x * r, -h, n.z * r}, n, {t, 0}});
+        m.vertices.push_back({{n.x * r, h, n.z * r}, n, {t, 1}});
+    }
+    for (int i = 0; i < segments; ++i) {
+        const auto b = std::uint16_t(i * 2);
+        for (int k : {0, 2, 1, 1, 2, 3})
+            m.indices.push_back(std::uint16_t(b + k));
+    }
+    // The caps: a centre vertex and a ring each.
+    for (float side : {1.0f, -1.0f}) {
+        const Vec3 n{0, side, 0};
+        const auto centre = std::uint16_t(m.vertices.size());
+        m.vertices.push_back({{0, side * h, 0}, n, {0.5f, 0.5f}});
+        for (int i = 0; i < segments; ++i) {
+            const float a = float(i) / float(segments) * 2 * kPi;
+            const float s = std::sin(a), c = std::cos(a);
+            m.vertices.push_back({{s * r, side * h, c * r}, n, {0.5f + s * 0.5f, 0.5f + c * 0.5f}});
+        }
+        for (int i = 0; i < segments; ++i) {
+            const auto a = std::uint16_t(centre + 1 + i);
+            const auto b = std::uint16_t(centre + 1 + (i + 1) % segments);
+            // Going round in +angle is counter-clockwise seen from +y: the bottom cap swaps.
+            if (side > 0) {
+                m.indices.insert(m.indices.end(), {centre, a, b});
+            } else {
+                m.indices.insert(m.indices.end(), {centre, b, a});
+            }
+        }
+    }
+    return m;
+}
+
+MeshData MeshLibrary::plane() {
+    MeshData m;
+    addQuad(m, {0, 0, 0}, {5, 0, 0}, {0, 0, -5}, {0, 1, 0});
+    return m;
+}
+
+bool MeshLibrary::add(std::string name, MeshData mesh) {
+    if (name.empty()) {
+        Log::error("mesh library: a mesh needs a name");
+        return false;
+    }
+    for (auto i : mesh.indices)
+        if (i >= mesh.vertices.size()) {
+            Log::error("mesh library: mesh '" + name + "' has an index past its vertices");
+            return false;
+        }
+    meshes_[std::move(name)] = std::move(mesh);
+    return true;
+}
+
+const MeshData* MeshLibrary::find(std::string_view name) const {
+    auto it = meshes_.find(name);
+    return it == meshes_.end() ? nullptr : &it->second;
+}
+
+} // namespace kb

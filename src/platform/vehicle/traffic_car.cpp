@@ -1,0 +1,417 @@
+// The AI traffic car's driver: route sampling, box queries, the intelligent-driver speed
+// rule and pure-pursuit steering (see traffic_car.h).
+
+#include "vehicle/traffic_car.h"
+
+#include "core/engine.h"
+#include "physics/box_collider.h"
+#include "physics/collider.h"
+#include "physics/rigid_body.h"
+#include "vehicle/traffic_spawner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kb {
+
+KB_REGISTER(TrafficCar, KB_FIELD(width), KB_FIELD(length), KB_FIELD(accelerationMs2),
+            KB_FIELD(brakingMs2))
+
+namespace {
+
+constexpr float kCorridorMargin = 0.25f;  // metres kept clear beside the car's sides
+constexpr float kHaltStandoff = 0.5f;     // metres short of a halt volume a car stops
+constexpr float kJunctionStandoff = 0.3f; // metres short of a junction it waits at
+constexpr float kReleaseClear = 0.3f;     // rear this far onto the exit lane frees the connector
+constexpr float kStandingMs = 0.05f;      // below this the car counts as standing
+constexpr float kArriveMetres = 0.3f;     // this close to where it must stand, a slow car stops
+constexpr float kArriveMs = 1.0f;         // ...when slower than this
+
+Vec2 flat(Vec3 v) {
+    return {v.x, v.z};
+}
+float dot2(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+Vec2 rightOf(Vec2 f) {
+    return {f.y, -f.x};
+} // yaw grows toward +x: right of +z is +x
+
+} // namespace
+
+bool TrafficBox::contains(Vec2 p, float grow) const {
+    const Vec2 d = p - centre;
+    return std::fabs(dot2(d, forward)) <= halfLength + grow &&
+           std::fabs(dot2(d, rightOf(forward))) <= halfWidth + grow;
+}
+
+bool TrafficBox::overlaps(const TrafficBox& o, float tolerance) const {
+    const Vec2 d = o.centre - centre;
+    const Vec2 axes[4] = {forward, rightOf(forward), o.forward, rightOf(o.forward)};
+    for (const Vec2& a : axes) {
+        const float ra = halfLength * std::fabs(dot2(forward, a)) +
+                         halfWidth * std::fabs(dot2(rightOf(forward), a));
+        const float rb = o.halfLength * std::fabs(dot2(o.forward, a)) +
+                         o.halfWidth * std::fabs(dot2(rightOf(o.forward), a));
+        if (std::fabs(dot2(d, a)) >= ra + rb - tolerance) return false;
+    }
+    return true;
+}
+
+TrafficBox TrafficBox::of(const Transform& t, float width, float length) {
+    TrafficBox b;
+    b.centre = flat(t.position());
+    const Vec3 f = t.forward();
+    const Vec2 f2 = Vec2{f.x, f.z};
+    const float l = f2.length();
+    b.forward = l > 1e-6f ? f2 / l : Vec2{0, 1};
+    b.halfWidth = 0.5f * width;
+    b.halfLength = 0.5f * length;
+    return b;
+}
+
+void TrafficCar::awake() {
+    if (gameObject().tag == "Untagged") gameObject().tag = "TrafficCar";
+}
+
+void TrafficCar::onTriggerEnter(Collider& other) {
+    // Halt volumes made after the spawner looked for them become known when a car meets one.
+    if (auto* spawner = gameObject().getComponentInParent<TrafficSpawner>())
+        spawner->noticeVolume(other);
+}
+
+void TrafficCar::place(const LaneNetwork& network, int lane, float s) {
+    route_[0] = lane;
+    routeCount_ = 1;
+    s_ = s;
+    const LanePose p = network.poseAt(lane, s);
+    position_ = flat(p.position);
+    yaw_ = std::atan2(p.direction.x, p.direction.z);
+    v_ = 0;
+    held_ = -1;
+    pastHeld_ = false;
+    request_ = -1;
+    requestSince_ = -1;
+    stopped_ = 0;
+    leftTown_ = false;
+    wait_ = TrafficWait::None;
+    obstacleDist_ = haltDist_ = laneEndDist_ = kNothing;
+    const Vec3 at = transform().position();
+    transform().setPositionAndRotation({position_.x, at.y, position_.y},
+                                       Quat::yaw(yaw_ * kRadToDeg));
+    if (auto* body = gameObject().getComponent<RigidBody>()) body->setVelocity({});
+}
+
+TrafficBox TrafficCar::footprint() const {
+    TrafficBox b;
+    b.centre = position_;
+    b.forward = {std::sin(yaw_), std::cos(yaw_)};
+    b.halfWidth = 0.5f * width;
+    b.halfLength = 0.5f * length;
+    b.velocity = b.forward * v_;
+    b.owner = this;
+    return b;
+}
+
+void TrafficCar::grant(int connector) {
+    held_ = connector;
+    pastHeld_ = false;
+    requestSince_ = -1;
+    if (routeCount_ >= 2 && route_[1] == connector) junctionAhead_ = false;
+}
+
+void TrafficCar::extendRoute(const TrafficView& view) {
+    while (routeCount_ > 0 && routeCount_ < kRoute) {
+        const Lane& last = view.network.lane(route_[std::size_t(routeCount_ - 1)]);
+        if (last.next.empty()) break;
+        route_[std::size_t(routeCount_)] =
+            last.next[std::size_t(view.random.below(int(last.next.size())))];
+        ++routeCount_;
+    }
+}
+
+// The pose `ahead` metres along the route from the centre; false past the route's end
+// (out then holds the end, pushed on along its direction).
+bool TrafficCar::routePose(const LaneNetwork& network, float ahead, LanePose& out) const {
+    float s = s_ + ahead;
+    for (int i = 0; i < routeCount_; ++i) {
+        const int lane = route_[std::size_t(i)];
+        const float len = network.lane(lane).length;
+        if (s <= len || i + 1 == routeCount_) {
+            out = network.poseAt(lane, std::min(s, len));
+            if (s > len) {
+                out.position += out.direction * (s - len);
+                return false;
+            }
+            return true;
+        }
+        s -= len;
+    }
+    return false;
+}
+
+void TrafficCar::popLane() {
+    if (held_ >= 0 && route_[0] == held_) {
+        pastHeld_ = true;
+    } else if (pastHeld_) { // the exit lane was shorter than the car
+        held_ = -1;
+        pastHeld_ = false;
+    }
+    for (int i = 1; i < routeCount_; ++i)
+        route_[std::size_t(i - 1)] = route_[std::size_t(i)];
+    --routeCount_;
+}
+
+// Where the edge of box h lies between samples a and b (one inside, one outside), as a
+// distance from the front; a few halvings of the half-metre step.
+float TrafficCar::edgeBetween(const TrafficBox& h, int a, int b) const {
+    const Vec2 pa = samples_[std::size_t(a)], pb = samples_[std::size_t(b)];
+    const bool insideA = h.contains(pa, 0);
+    float lo = 0, hi = 1; // fractions from a toward b; the edge lies between
+    for (int i = 0; i < 6; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        if (h.contains(pa + (pb - pa) * mid, 0) == insideA)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return (a + 0.5f * (lo + hi) * float(b - a)) * kSampleStep;
+}
+
+void TrafficCar::sense(const TrafficView& view) {
+    const LaneNetwork& net = view.network;
+    extendRoute(view);
+    request_ = -1;
+    if (routeCount_ == 0) return;
+    const float halfL = 0.5f * length, halfW = 0.5f * width;
+
+    // The corridor ahead of the front bumper.
+    sampleCount_ = 0;
+    for (int k = 0; k < kSamples; ++k) {
+        LanePose p;
+        const bool onRoute = routePose(net, halfL + k * kSampleStep, p);
+        samples_[std::size_t(k)] = flat(p.position);
+        ++sampleCount_;
+        if (!onRoute) break; // the town ends here; nothing is looked for beyond
+    }
+    const float reach = halfL + kSamples * kSampleStep;
+
+    obstacleDist_ = kNothing;
+    obstacleSpeed_ = 0;
+    int best = sampleCount_;
+    for (const TrafficBox& o : view.obstacles) {
+        if (o.owner == this) continue;
+        const float far = reach + o.halfLength + o.halfWidth + halfW + 1;
+        if ((o.centre - position_).lengthSquared() > far * far) continue;
+        for (int k = 0; k < best; ++k) {
+            if (!o.contains(samples_[std::size_t(k)], halfW + kCorridorMargin)) continue;
+            best = k;
+            const Vec2 next = samples_[std::size_t(std::min(k + 1, sampleCount_ - 1))];
+            const Vec2 here = samples_[std::size_t(k)];
+            Vec2 dir = k + 1 < sampleCount_ ? next - here : Vec2{std::sin(yaw_), std::cos(yaw_)};
+            const float l = dir.length();
+            dir = l > 1e-6f ? dir / l : Vec2{std::sin(yaw_), std::cos(yaw_)};
+            obstacleSpeed_ = dot2(o.velocity, dir);
+            break;
+        }
+    }
+    if (best < sampleCount_) obstacleDist_ = best * kSampleStep;
+
+    // A halt ahead: stop short of it. A halt that turns on with the front already inside:
+    // stop before its far side when the brakes can make it, else go on through, as a
+    // driver does who is at the line when the light changes.
+    haltDist_ = kNothing;
+    for (const TrafficBox& h : view.halts) {
+        int k = 0;
+        while (k < sampleCount_ && !h.contains(samples_[std::size_t(k)], 0))
+            ++k;
+        if (k == sampleCount_) continue;
+        if (k > 0) {
+            haltDist_ = std::min(haltDist_, edgeBetween(h, k - 1, k));
+            continue;
+        }
+        while (k < sampleCount_ && h.contains(samples_[std::size_t(k)], 0))
+            ++k;
+        if (k == sampleCount_) { // the volume reaches past what the car looks at
+            haltDist_ = 0;
+            continue;
+        }
+        const float farSide = edgeBetween(h, k - 1, k);
+        if (v_ * v_ <= 2 * emergencyBrakingMs2 * farSide + kArriveMs * kArriveMs)
+            haltDist_ = std::min(haltDist_, farSide);
+    }
+
+    // The junction ahead.
+    const Lane& here = net.lane(route_[0]);
+    laneEndDist_ = here.length - s_ - halfL;
+    junctionAhead_ = false;
+    if (routeCount_ >= 2) {
+        const int c = route_[1];
+        const Lane& con = net.lane(c);
+        if (con.connector && con.junction >= 0 && held_ != c) {
+            junctionAhead_ = true;
+            const float askWithin = std::max(8.0f, v_ * v_ / (2 * brakingMs2) + 4);
+            const bool firstInLine = obstacleDist_ > laneEndDist_;
+            const bool haltFirst = haltDist_ <= laneEndDist_ + kHaltStandoff;
+            const bool roomBeyond =
+                obstacleDist_ >= kNothing ||
+                obstacleDist_ >= laneEndDist_ + con.length + length + minimumGapMetres;
+            if (laneEndDist_ <= askWithin && firstInLine && !haltFirst && roomBeyond &&
+                !pastHeld_) {
+                request_ = c;
+                requestDistance_ = laneEndDist_;
+            }
+        }
+    }
+    if (request_ < 0) requestSince_ = -1;
+}
+
+float TrafficCar::freeSpeed(const LaneNetwork& net) const {
+    float v0 = net.lane(route_[0]).speedLimitKmh / 3.6f;
+    // Every point of the route ahead whose bend or limit asks for less, reached by
+    // comfortable braking from here.
+    float base = -s_;
+    const float horizon = 0.5f * length + kSamples * kSampleStep;
+    for (int i = 0; i < routeCount_ && base < horizon; ++i) {
+        const int lane = route_[std::size_t(i)];
+        const Lane& l = net.lane(lane);
+        if (i > 0) {
+            const float limit = l.speedLimitKmh / 3.6f;
+            const float d = std::max(0.0f, base - 0.5f * length);
+            v0 = std::min(v0, std::sqrt(limit * limit + 2 * brakingMs2 * d));
+        }
+        for (std::size_t k = 1; k + 1 < l.points.size(); ++k) {
+            const float at = base + l.arc[k];
+            if (at < -0.5f * length) continue;
+            if (at > horizon) break;
+            const float kappa = net.curvatureAt(lane, int(k));
+            if (kappa < 1e-4f) continue;
+            const float bend = std::sqrt(lateralAccelerationMs2 / kappa);
+            const float d = std::max(0.0f, at - 0.5f * length);
+            v0 = std::min(v0, std::sqrt(bend * bend + 2 * brakingMs2 * d));
+        }
+        base += l.length;
+    }
+    return std::max(v0, 0.5f);
+}
+
+// The intelligent-driver acceleration toward a leader `gap` metres ahead.
+float TrafficCar::idm(float gap, float leaderSpeed, float standstill, float freeV) const {
+    const float a = accelerationMs2;
+    const float dv = v_ - leaderSpeed;
+    const float wanted = standstill + std::max(0.0f, v_ * headwaySeconds +
+                                                         v_ * dv / (2 * std::sqrt(a * brakingMs2)));
+    const float ratio = v_ / freeV;
+    const float s = std::max(gap, 0.01f);
+    return a * (1 - ratio * ratio * ratio * ratio - (wanted / s) * (wanted / s));
+}
+
+void TrafficCar::drive(const TrafficView& view, float dt) {
+    const LaneNetwork& net = view.network;
+    if (routeCount_ == 0 || dt <= 0) return;
+    const float v0 = freeSpeed(net);
+    const float ratio = v_ / v0;
+    float accel = accelerationMs2 * (1 - ratio * ratio * ratio * ratio);
+    wait_ = TrafficWait::None;
+    bool arrived = false; // at the place to stand: the driver's creeping ends here
+    auto consider = [&](float gap, float leader, float standstill, TrafficWait why) {
+        if (gap >= kNothing) return;
+        const float a = idm(gap, leader, standstill, v0);
+        if (a < accel) {
+            accel = a;
+            wait_ = why;
+            arrived = gap <= standstill + kArriveMetres && v_ < kArriveMs && leader < kArriveMs;
+        }
+    };
+    consider(obstacleDist_, std::max(0.0f, obstacleSpeed_), minimumGapMetres,
+             TrafficWait::Obstacle);
+    consider(haltDist_ - kHaltStandoff, 0, 0.01f, TrafficWait::Halt);
+    if (junctionAhead_) consider(laneEndDist_ - kJunctionStandoff, 0, 0.01f, TrafficWait::Junction);
+    accel = std::clamp(accel, -emergencyBrakingMs2, accelerationMs2);
+    if (accel >= 0 && wait_ != TrafficWait::None && v_ > 0.5f) wait_ = TrafficWait::None;
+
+    float v = std::max(0.0f, v_ + accel * dt);
+    if ((accel < 0 && v < kStandingMs) || arrived) v = 0;
+    float travel = v * dt;
+    // Hard limits that do not rest on braking: the front stays a sample short of the
+    // nearest solid footprint, and out of a junction it holds no reservation for.
+    if (obstacleDist_ < kNothing)
+        travel = std::min(travel, std::max(0.0f, obstacleDist_ - kSampleStep));
+    if (junctionAhead_) travel = std::min(travel, std::max(0.0f, laneEndDist_));
+    v = travel / dt;
+
+    // Pure pursuit of a point ahead on the route.
+    if (travel > 0) {
+        const float lookAhead = std::clamp(3 + 0.5f * v, 3.5f, 10.0f);
+        LanePose target;
+        routePose(net, lookAhead, target);
+        const Vec2 f{std::sin(yaw_), std::cos(yaw_)};
+        const Vec2 d = flat(target.position) - position_;
+        const float lat = dot2(d, rightOf(f));
+        const float dd = d.lengthSquared();
+        const float kappa = dd > 1e-6f ? std::clamp(2 * lat / dd, -maxCurvature, maxCurvature) : 0;
+        const float turn = kappa * travel;
+        const float mid = yaw_ + 0.5f * turn;
+        position_ += Vec2{std::sin(mid), std::cos(mid)} * travel;
+        yaw_ += turn;
+        if (yaw_ > kPi) yaw_ -= 2 * kPi;
+        if (yaw_ < -kPi) yaw_ += 2 * kPi;
+        updateProgress(net, travel);
+    }
+    v_ = v;
+    stopped_ = v_ < kStandingMs ? stopped_ + dt : 0;
+    if (routeCount_ > 0) {
+        const Lane& l = net.lane(route_[0]);
+        leftTown_ = l.next.empty() && s_ + 0.5f * length >= l.length;
+    }
+    pushPose();
+}
+
+void TrafficCar::updateProgress(const LaneNetwork& net, float travel) {
+    const Vec3 p{position_.x, 0, position_.y};
+    const Lane& l = net.lane(route_[0]);
+    float dist = 0;
+    const float reach = s_ + travel + 1;
+    float s = net.project(route_[0], p, s_ - 0.5f, reach, dist);
+    if (reach > l.length && routeCount_ > 1) {
+        float d2 = 0;
+        const float s2 = net.project(route_[1], p, 0, reach - l.length, d2);
+        if (d2 < dist || (s >= l.length - 1e-3f && d2 <= dist + 1e-3f)) {
+            popLane();
+            s = s2;
+        }
+    }
+    s_ = s;
+    if (pastHeld_ && s_ - 0.5f * length > kReleaseClear) {
+        held_ = -1;
+        pastHeld_ = false;
+    }
+}
+
+void TrafficCar::pushPose() {
+    const Quat heading = Quat::yaw(yaw_ * kRadToDeg);
+    const Vec3 at{position_.x, transform().position().y, position_.y};
+    if (auto* body = gameObject().getComponent<RigidBody>()) {
+        body->setVelocity(Vec3{std::sin(yaw_), 0, std::cos(yaw_)} * v_);
+        body->movePosition(at);
+        body->moveRotation(heading);
+    } else {
+        transform().setPositionAndRotation(at, heading);
+    }
+}
+
+GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSpec& spec) {
+    GameObject& root = scene.createObject(spec.name, parent);
+    root.tag = "TrafficCar";
+    auto& body = root.addComponent<RigidBody>();
+    body.isKinematic = true;
+    body.mass = spec.mass;
+    auto& shell = root.addComponent<BoxCollider>();
+    shell.size = {spec.size.x, 1.5f, spec.size.y};
+    auto& car = root.addComponent<TrafficCar>();
+    car.width = spec.size.x;
+    car.length = spec.size.y;
+    return root;
+}
+
+} // namespace kb

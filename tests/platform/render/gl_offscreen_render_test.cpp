@@ -1,0 +1,243 @@
+// The GL backend drawing real frames offscreen (Mesa's software rasteriser does here):
+// a small scene's pixels, the camera's clips and orientation, materials, the UI pass's
+// fills, groups and text, and screenshots. Skipped where no offscreen context exists.
+
+#include "core/core.h"
+#include "render/egl_offscreen_surface.h"
+#include "render/opengl_render_backend.h"
+#include "render/render.h"
+#include "ui/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace kb;
+
+namespace {
+
+constexpr int W = 160, H = 120;
+
+struct Pixel {
+    int r, g, b;
+};
+
+struct OffscreenFixture : ::testing::Test {
+    void SetUp() override {
+        std::string error;
+        surface = EglOffscreenSurface::create(W, H, error);
+        if (!surface) GTEST_SKIP() << "no offscreen OpenGL ES 3 context here: " << error;
+        ui.setScreenSize(W, H);
+        engine.setService<UiSystem>(&ui);
+        backend = std::make_unique<OpenGlRenderBackend>(*surface, &ui);
+        ASSERT_TRUE(backend->canDraw());
+    }
+    void TearDown() override {
+        engine.shutdown();
+        backend.reset();
+        surface.reset();
+    }
+
+    // A camera 5 m behind the origin looking along +z at a blue sky.
+    Camera& addCamera(Scene& s) {
+        GameObject& o = s.createObject("Camera");
+        o.transform.setLocalPosition({0, 0, -5});
+        auto& cam = o.addComponent<Camera>();
+        cam.backgroundColor = {0, 0, 1, 1};
+        return cam;
+    }
+    MeshRenderer& addBox(Scene& s, std::string name, Vec3 at, Color color) {
+        GameObject& o = s.createObject(std::move(name));
+        o.transform.setLocalPosition(at);
+        o.transform.setLocalScale({2, 2, 2});
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = "box";
+        r.material().color = color;
+        return r;
+    }
+    // A canvas at the screen's own resolution, so canvas units are pixels.
+    GameObject& addCanvas(Scene& s) {
+        GameObject& o = s.createObject("Canvas");
+        o.addComponent<Canvas>().referenceResolution = {W, H};
+        o.addComponent<RectTransform>().stretchToParent();
+        return o;
+    }
+    // An image box from the bottom-left corner of the screen, in pixels.
+    Image& addImage(Scene& s, GameObject& parent, std::string name, Rect box, Color color) {
+        GameObject& o = s.createObject(std::move(name), &parent);
+        auto& rt = o.addComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+        rt.anchoredPosition = {box.x, box.y};
+        rt.sizeDelta = {box.width, box.height};
+        auto& img = o.addComponent<Image>();
+        img.color = color;
+        return img;
+    }
+
+    void draw(std::function<void(Scene&)> build) {
+        engine.registerScene("Fixture", std::move(build));
+        ASSERT_TRUE(engine.loadSceneNow("Fixture"));
+        redraw();
+    }
+    void redraw() {
+        backend->drawFrame(*engine.activeScene(), engine.persistentObjects());
+        ASSERT_TRUE(backend->readPixels(pixels, width, height));
+        ASSERT_EQ(width, W);
+        ASSERT_EQ(height, H);
+    }
+    // The pixel at (x, y) from the bottom-left corner.
+    Pixel at(int x, int y) const {
+        const std::size_t i = (std::size_t(H - 1 - y) * W + std::size_t(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    static bool isBlue(Pixel p) { return p.r < 10 && p.g < 10 && p.b > 245; }
+
+    LogCapture log;
+    Engine engine;
+    UiSystem ui{engine};
+    std::unique_ptr<EglOffscreenSurface> surface;
+    std::unique_ptr<OpenGlRenderBackend> backend;
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_F(OffscreenFixture, DrawsALitBoxInFrontOfTheCameraAndAUiImageOnTop) {
+    draw([&](Scene& s) {
+        addCamera(s);
+        addBox(s, "Box", {0, 0, 0}, Color::red());
+        addImage(s, addCanvas(s), "Corner", Rect{0, 0, 20, 20}, Color::white());
+    });
+    const Pixel centre = at(W / 2, H / 2);
+    EXPECT_GT(centre.r, 120); // lit by sun and ambient, but not fully
+    EXPECT_LT(centre.r, 250);
+    EXPECT_LT(centre.g, 10);
+    EXPECT_LT(centre.b, 10);
+    EXPECT_TRUE(isBlue(at(W - 5, H - 5)));
+    const Pixel corner = at(5, 5);
+    EXPECT_GT(corner.r + corner.g + corner.b, 3 * 250);
+    EXPECT_TRUE(isBlue(at(25, 5))); // the image ends at 20 pixels
+
+    const auto& stats = backend->lastFrame();
+    EXPECT_EQ(stats.meshesDrawn, 1);
+    EXPECT_EQ(stats.uiItems, 1);
+    EXPECT_EQ(stats.drawCalls, 2);
+}
+
+TEST_F(OffscreenFixture, CameraLooksAlongPlusZWithPlusXOnTheRightAndHonoursFarClip) {
+    Camera* cam = nullptr;
+    draw([&](Scene& s) {
+        cam = &addCamera(s);
+        addBox(s, "Right", {2.5f, 0, 0}, Color::red());
+        addBox(s, "Up", {0, 2, 0}, Color::green());
+        addBox(s, "Behind", {0, 0, -10}, Color::white()); // behind the camera: unseen
+    });
+    EXPECT_GT(at(W / 2 + 40, H / 2).r, 100);
+    EXPECT_TRUE(isBlue(at(W / 2 - 40, H / 2)));
+    EXPECT_GT(at(W / 2, H / 2 + 30).g, 100);
+    EXPECT_TRUE(isBlue(at(W / 2, H / 2 - 30)));
+    EXPECT_TRUE(isBlue(at(W / 2, H / 2)));
+
+    cam->farClip = 3; // the boxes are 4 m and more away
+    redraw();
+    EXPECT_TRUE(isBlue(at(W / 2 + 40, H / 2)));
+    EXPECT_TRUE(isBlue(at(W / 2, H / 2 + 30)));
+}
+
+TEST_F(OffscreenFixture, MaterialsEmitOnlyWithTheKeywordAndInactiveRenderersAreSkipped) {
+    MeshRenderer* lamp = nullptr;
+    draw([&](Scene& s) {
+        addCamera(s);
+        lamp = &addBox(s, "Lamp", {0, 0, 0}, Color::black());
+        lamp->material().emissionColor = {0, 1, 0, 1};
+    });
+    EXPECT_LT(at(W / 2, H / 2).g, 10); // emission colour set, keyword off
+    lamp->material().enableKeyword("_EMISSION");
+    redraw();
+    EXPECT_GT(at(W / 2, H / 2).g, 245);
+
+    lamp->gameObject().setActive(false);
+    redraw();
+    EXPECT_TRUE(isBlue(at(W / 2, H / 2)));
+    lamp->gameObject().setActive(true);
+    lamp->mesh = "teapot";
+    redraw();
+    EXPECT_TRUE(isBlue(at(W / 2, H / 2)));
+    EXPECT_TRUE(log.contains("no mesh named 'teapot'"));
+}
+
+TEST_F(OffscreenFixture, UiFillsGroupsSpritesAndText) {
+    Image *bar = nullptr, *dial = nullptr;
+    Text* label = nullptr;
+    draw([&](Scene& s) {
+        addCamera(s);
+        GameObject& canvas = addCanvas(s);
+        bar = &addImage(s, canvas, "Bar", Rect{0, 0, 80, 10}, Color::white());
+        bar->fillMethod = FillMethod::Horizontal;
+        bar->fillAmount = 0.5f;
+        dial = &addImage(s, canvas, "Dial", Rect{100, 0, 40, 40}, Color::white());
+        dial->fillMethod = FillMethod::Radial360;
+        dial->fillAmount = 0.25f; // the top-right quarter, clockwise from the top
+        Image& faded = addImage(s, canvas, "Faded", Rect{0, 20, 20, 20}, Color::white());
+        faded.gameObject().addComponent<CanvasGroup>().alpha = 0.5f;
+        Image& disc = addImage(s, canvas, "Disc", Rect{40, 20, 40, 40}, Color::white());
+        disc.sprite = "circle";
+        Image& panel = addImage(s, canvas, "Panel", Rect{0, 70, 160, 50}, Color::white());
+        GameObject& text = s.createObject("Label", &panel.gameObject());
+        text.addComponent<RectTransform>().stretchToParent();
+        label = &text.addComponent<Text>();
+        label->text = "WWW";
+        label->fontSize = 30;
+        label->color = Color::black();
+    });
+    EXPECT_GT(at(10, 5).r, 245);
+    EXPECT_GT(at(35, 5).r, 245);
+    EXPECT_TRUE(isBlue(at(45, 5))); // past half the bar
+    EXPECT_GT(at(130, 30).r, 245);  // top right of the dial
+    EXPECT_TRUE(isBlue(at(110, 30)));
+    EXPECT_TRUE(isBlue(at(130, 10)));
+    const Pixel half = at(10, 30); // white at half alpha over blue
+    EXPECT_NEAR(half.r, 128, 3);
+    EXPECT_NEAR(half.b, 255, 3);
+    EXPECT_GT(at(60, 40).r, 245);    // the disc's centre
+    EXPECT_TRUE(isBlue(at(41, 21))); // its corner is outside the circle
+
+    int ink = 0;
+    for (int y = 70; y < 120; ++y)
+        for (int x = 0; x < W; ++x)
+            ink += at(x, y).r < 100 ? 1 : 0;
+    EXPECT_GT(ink, 100) << "the label drew no text";
+    EXPECT_TRUE(at(2, 72).r > 245 && at(158, 118).r > 245); // away from the centred text
+
+    const int inkBefore = ink;
+    label->text.clear();
+    bar->fillAmount = 0;
+    redraw();
+    ink = 0;
+    for (int y = 70; y < 120; ++y)
+        for (int x = 0; x < W; ++x)
+            ink += at(x, y).r < 100 ? 1 : 0;
+    EXPECT_EQ(ink, 0);
+    EXPECT_TRUE(isBlue(at(5, 5))); // an empty fill draws nothing
+    EXPECT_GT(inkBefore, ink);
+}
+
+TEST_F(OffscreenFixture, ScreenshotWritesAPngOfTheLastFrame) {
+    const auto file = std::filesystem::temp_directory_path() / "kerbside-gl-shot.png";
+    std::filesystem::remove(file);
+    std::string error;
+    EXPECT_FALSE(backend->screenshot(file, error));
+    EXPECT_EQ(error, "no frame has been drawn yet");
+
+    draw([&](Scene& s) { addCamera(s); });
+    ASSERT_TRUE(backend->screenshot(file, error)) << error;
+    std::ifstream in(file, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    std::filesystem::remove(file);
+
+    EXPECT_FALSE(backend->screenshot("/nonexistent-dir/shot.png", error));
+    EXPECT_EQ(error, "cannot write /nonexistent-dir/shot.png");
+}
+
+} // namespace
