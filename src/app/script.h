@@ -23,7 +23,7 @@ enum class ScriptCommandKind {
     UntilScene,   // until scene NAME SECONDS
     ExpectScene,  // expect scene NAME
     ExpectPref,   // expect pref KEY VALUE
-    ExpectField,  // expect field Class.field VALUE
+    ExpectField,  // expect field Class.field VALUE (an object field: its path or the text it shows)
     ExpectActive, // expect active PATH|Class.field true|false
     SetPref,      // set pref int|float|string KEY VALUE
     SetDate,      // set date YYYY-MM-DD

@@ -5,6 +5,7 @@
 #include "prefs/prefs.h"
 #include "render/render_backend.h"
 #include "text/number_format.h"
+#include "ui/text.h"
 #include "ui/ui_system.h"
 
 #include <charconv>
@@ -30,6 +31,13 @@ std::string fieldText(const FieldValue& v) {
         std::string operator()(const GameObject* o) const { return o ? o->path() : "null"; }
     };
     return std::visit(Visitor{}, v);
+}
+
+// The text an object shows: its own Text, else the first Text below it (inactive
+// children too, so that a hidden label can still be checked).
+const Text* shownText(const GameObject& o) {
+    if (const Text* t = o.getComponent<Text>()) return t;
+    return o.getComponentInChildren<Text>(true);
 }
 
 bool parseNumber(const std::string& s, double& out) {
@@ -247,8 +255,14 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
             return false;
         }
         const FieldValue v = f->read(*b);
-        const std::string found = fieldText(v);
+        std::string found = fieldText(v);
         if (found == c.value) return true;
+        // An object field also matches the text the object shows ("2/3" on a counter).
+        if (const auto* obj = std::get_if<const GameObject*>(&v); obj && *obj)
+            if (const Text* t = shownText(**obj)) {
+                if (t->text == c.value) return true;
+                found = "\"" + t->text + "\" on " + found;
+            }
         if (const float* fl = std::get_if<float>(&v); fl && sameFloat(*fl, c.value)) return true;
         if (const double* d = std::get_if<double>(&v); d && sameFloat(*d, c.value)) return true;
         failure = "expected " + c.value + ", found " + found;

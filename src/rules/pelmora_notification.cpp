@@ -19,7 +19,8 @@ KB_REGISTER(PelmoraNotification, KB_OP(showAlertNotification),
             KB_OP(showAlertReverseNotification), KB_OP(showAlertHitNotification),
             KB_OP(showPanelty), KB_OP(checkSign), KB_OP(checkTest), KB_FIELD(noOfRulesUnFollowed),
             KB_FIELD(noOfRulesFollowed), KB_FIELD(goodJob), KB_FIELD(penaltyPanel),
-            KB_FIELD(testLevelDialouge), KB_FIELD(dialouge), KB_INSTANCE(instance))
+            KB_FIELD(testLevelDialouge), KB_FIELD(dialouge), KB_FIELD(dialougeText),
+            KB_INSTANCE(instance))
 
 namespace {
 

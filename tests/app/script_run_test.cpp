@@ -8,6 +8,7 @@
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/rect_transform.h"
+#include "ui/text.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,7 @@ struct ScriptRunFixture : ::testing::Test {
             resume.addComponent<Button>().onClick.addListener([this] { ++clicks; });
             GameObject& panel = s.createObject("Panel");
             panel.setActive(false);
+            s.createObject("Label", &panel).addComponent<Text>().text = "2/3";
             s.createObject("Manager").addComponent<Counter>().panel = &panel;
         });
         game.engine().registerScene("Other", [](Scene& s) { s.createObject("Nothing"); });
@@ -123,6 +125,8 @@ TEST_F(ScriptRunFixture, CallsAndFieldsReachTheSharedInstance) {
                   "call Counter.rename \"two words\"\n"
                   "expect field Counter.label \"two words\"\n"
                   "expect active Counter.panel false\n"
+                  "expect field Counter.panel Panel\n"
+                  "expect field Counter.panel 2/3\n"
                   "expect active Panel false\n"
                   "call Counter.showPanel\n"
                   "expect active Counter.panel true\n"
@@ -143,6 +147,7 @@ TEST_F(ScriptRunFixture, RuntimeFailuresSayWhatWasWrong) {
         {"call Missing.op", "no Missing in the scene"},
         {"expect field Counter.secret 1", "no field secret"},
         {"expect field Counter.total 7", "expected 7, found 0"},
+        {"expect field Counter.panel 3/3", "expected 3/3, found \"2/3\" on Panel"},
         {"expect scene Garage", "expected scene Garage, found Fixture"},
         {"load Nowhere", "no scene named 'Nowhere'"},
         {"tap Canvas/Missing", "no object at Canvas/Missing"},
