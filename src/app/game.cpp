@@ -6,6 +6,7 @@
 #include "audio/null_audio_backend.h"
 #include "core/core.h"
 #include "device/device.h"
+#include "flow/flow_scene_builders.h"
 #include "net/http_client.h"
 #include "net/net_system.h"
 #include "physics/physics_world.h"
@@ -105,6 +106,7 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     e.setService<AutomationAutopilot>(&p.autopilot);
     p.ui.setScreenSize(options.width, options.height);
     registerGameScenes(e);
+    registerFlowScenes(e);
     Log::info("kerbside started: " + std::string(options.headless ? "headless" : "windowed") +
               ", seed " + std::to_string(options.seed) +
               (options.dataDir.empty() ? ", store in memory"

@@ -184,12 +184,12 @@ TEST_F(ScriptRunFixture, TapClicksAShownButton) {
     EXPECT_EQ(clicks, 2);
 }
 
-TEST_F(ScriptRunFixture, StartWithoutASplashSceneSaysSoAndRunsAnEmptyScene) {
+TEST_F(ScriptRunFixture, ARunStartsInTheSplashScene) {
     RunOptions bare;
     Game other(bare, Settings{});
     ASSERT_TRUE(other.start());
-    EXPECT_TRUE(log.contains("Splash")) << log.text();
     ASSERT_NE(other.engine().activeScene(), nullptr);
+    EXPECT_EQ(other.engine().activeScene()->name(), "Splash");
     other.frame();
 }
 

@@ -1,0 +1,7 @@
+#include "flow/game_over_scene.h"
+
+namespace kb {
+
+KB_REGISTER(GameOverScene)
+
+} // namespace kb
