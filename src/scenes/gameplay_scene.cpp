@@ -10,6 +10,8 @@
 // [SECTION] World         environment blocks, the navigation arrow
 // [SECTION] Levels        start points, missions with their checkpoints, parking zones
 //                         and boxes, obstacles
+// [SECTION] Rules         the rule furniture of each mission: sign checkers, crossings,
+//                         U-turn detectors, traffic lights, indicator checkers
 // [SECTION] Cars          the player car templates
 //
 // Creation order matters: the driving display's Dashboard sits on the canvas object before
@@ -29,19 +31,41 @@
 #include "modes/parking.h"
 #include "modes/parking_cutscene_manager.h"
 #include "modes/reverse_parking_checker.h"
+#include "path/constant_motion.h"
 #include "physics/box_collider.h"
+#include "physics/rigid_body.h"
 #include "play/arrow_manager.h"
 #include "play/arrow_tilling.h"
 #include "play/checkpoint_animate.h"
 #include "play/driving_gameplay_mission.h"
 #include "play/game_play_manager.h"
+#include "play/indicator_buttons.h"
 #include "play/triggering_manager.h"
 #include "prefs/prefs.h"
 #include "render/animator.h"
 #include "render/camera.h"
 #include "render/mesh_renderer.h"
+#include "rules/bike_path_only.h"
+#include "rules/curve_advisory_speed.h"
+#include "rules/donot_block.h"
+#include "rules/donot_enter_sign.h"
+#include "rules/donot_pass_sign.h"
+#include "rules/double_line.h"
+#include "rules/indicator_checker.h"
+#include "rules/no_parking_sign.h"
 #include "rules/pelmora_notification.h"
+#include "rules/people_halt.h"
+#include "rules/road_blocker.h"
+#include "rules/school_speed_limit.h"
+#include "rules/speed_limit_sign.h"
+#include "rules/stop_sign.h"
 #include "rules/strip_animation.h"
+#include "rules/traffic_light_manager.h"
+#include "rules/u_turn.h"
+#include "rules/u_turn_collider.h"
+#include "rules/uturn_boundary.h"
+#include "rules/yield_sign.h"
+#include "rules/zebra_crossing_people.h"
 #include "scenes/checkpoint_chevrons.h"
 #include "scenes/scenes.h"
 #include "ui/button.h"
@@ -55,10 +79,13 @@
 #include "vehicle/dashboard.h"
 #include "vehicle/joystick.h"
 #include "vehicle/mobile_controls.h"
+#include "vehicle/pedestrian.h"
 #include "vehicle/steering_lock.h"
 #include "vehicle/steering_wheel.h"
+#include "vehicle/traffic_spawner.h"
 #include "vehicle/vehicle_controller.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -551,6 +578,22 @@ void buildEnvironment(Scene& s, const EnvironmentSpec& env) {
         buildBlock(s, &root, b);
 }
 
+GameObject& buildTraffic(Scene& s, const TrafficSpec& t) {
+    GameObject& o = s.createObject("TrafficSpawner");
+    o.setActive(false);
+    auto& spawner = o.addComponent<TrafficSpawner>();
+    spawner.carCount = t.carCount;
+    spawner.seed = std::uint64_t(t.seed);
+    for (const TrafficJunctionSpec& j : t.junctions)
+        spawner.network.addJunction(j.position, j.radius);
+    for (const TrafficLaneSpec& lane : t.lanes)
+        spawner.network.addLane(lane.points, lane.speedLimitKmh, lane.spawn);
+    for (std::size_t i = 0; i < t.lanes.size(); ++i)
+        for (int next : t.lanes[i].nextIndex)
+            spawner.network.link(int(i), next);
+    return o;
+}
+
 void buildArrow(Scene& s) {
     GameObject& arrow = s.createObject("NavigationArrow");
     arrow.transform.setPosition({0, 3, 0});
@@ -707,6 +750,231 @@ GameObject& buildParkingZone(Scene& s, GameObject* mission, const LevelSpec& lev
     return zone;
 }
 
+// =====================================================================================
+// [SECTION] Rules
+// =====================================================================================
+
+// The sign picture of each kind on its post (the rule monitor's pictures).
+const char* signPicture(const RuleSpec& rule) {
+    switch (rule.kind) {
+    case RuleKind::StopSign:
+        return "sign_stop";
+    case RuleKind::YieldSign:
+        return "sign_yield";
+    case RuleKind::SpeedLimitSign:
+        return rule.limit && *rule.limit <= 40 ? "sign_speed_40" : "sign_speed_80";
+    case RuleKind::SchoolSpeedLimit:
+        return "sign_school_speed";
+    case RuleKind::CurveAdvisorySpeed:
+        return "sign_curve_speed";
+    case RuleKind::NoParkingSign:
+        return "sign_no_parking";
+    case RuleKind::DonotBlock:
+        return "sign_do_not_block";
+    case RuleKind::DonotEnterSign:
+        return "sign_do_not_enter";
+    case RuleKind::DonotPassSign:
+        return "sign_do_not_pass";
+    case RuleKind::DoubleLine:
+        return "sign_double_line";
+    case RuleKind::BikePathOnly:
+        return "sign_bike_path";
+    case RuleKind::U_Turn:
+        return "sign_u_turn";
+    case RuleKind::IndicatorChecker:
+        return rule.leftTurn ? "sign_left_turn" : "sign_right_turn";
+    default:
+        return nullptr; // crossings, lights and blockers are their own picture
+    }
+}
+
+// An object at the volume's pose with a trigger box of its size (base on the ground).
+GameObject& volumeObject(Scene& s, GameObject* parent, std::string name, const VolumeSpec& v,
+                         bool withCollider = true) {
+    GameObject& o = s.createObject(std::move(name), parent);
+    o.transform.setPosition(v.position);
+    o.transform.setRotation(Quat::yaw(v.yaw));
+    if (withCollider) {
+        auto& box = o.addComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.size = v.size;
+        box.center = {0, v.size.y * 0.5f, 0};
+    }
+    return o;
+}
+
+// Where road traffic waits: a trigger the AI traffic recognises by its tag, inactive
+// until the light or the crossing raises it.
+GameObject& haltVolume(Scene& s, GameObject* parent, const VolumeSpec& v) {
+    GameObject& halt = volumeObject(s, parent, "Halt", v);
+    halt.tag = "Halt";
+    halt.setActive(false);
+    return halt;
+}
+
+void signPost(Scene& s, GameObject& volume, const RuleSpec& rule) {
+    const char* picture = signPicture(rule);
+    if (!picture) return;
+    // On the kerb side of the volume (its right), facing the oncoming car.
+    GameObject& post = drawnBox(s, &volume, "Sign", {0.8f, 0.8f, 0.05f}, Color::white(), "sign");
+    post.transform.setLocalPosition({rule.volume.size.x * 0.5f + 0.6f, 2.2f, 0});
+    post.getComponent<MeshRenderer>()->material().texture = picture;
+}
+
+MeshRenderer& lamp(Scene& s, GameObject* post, const char* name, float height, Color glow) {
+    GameObject& o = drawnBox(s, post, name, {0.4f, 0.4f, 0.3f}, {0.1f, 0.1f, 0.1f, 1}, "lamp");
+    o.transform.setLocalPosition({0, height, 0});
+    auto& r = *o.getComponent<MeshRenderer>();
+    r.materials.front().name = "LampHousing";
+    // The glass that glows: the light switches "_EMISSION" on this second material.
+    Material glass("LampGlass", glow);
+    glass.emissionColor = glow;
+    r.materials.push_back(glass);
+    return r;
+}
+
+void buildTrafficLight(Scene& s, GameObject& o, const RuleSpec& rule) {
+    auto& light = o.addComponent<TrafficLightManager>();
+    light.halt = &haltVolume(s, &o, rule.halt);
+    GameObject& post = s.createObject("Lamps", &o);
+    post.transform.setPosition(
+        rule.lamps.value_or(o.transform.transformPoint({rule.volume.size.x * 0.5f + 0.8f, 0, 0})));
+    post.transform.setRotation(Quat::yaw(rule.volume.yaw + 180)); // facing the approach
+    drawnBox(s, &post, "Pole", {0.2f, 3.2f, 0.2f}, {0.2f, 0.2f, 0.2f, 1})
+        .transform.setLocalPosition({0, 1.6f, 0});
+    light.redLight = &lamp(s, &post, "RedLight", 3.6f, {1, 0.1f, 0.1f, 1});
+    light.yellowLight = &lamp(s, &post, "YellowLight", 3.15f, {1, 0.8f, 0, 1});
+    light.greenLight = &lamp(s, &post, "GreenLight", 2.7f, {0.1f, 1, 0.2f, 1});
+}
+
+ZebraCrossingPeople& buildCrossing(Scene& s, GameObject& o, const RuleSpec& rule) {
+    auto& crossing = o.addComponent<ZebraCrossingPeople>();
+    for (int k = 0; k < 5; ++k) { // the stripes
+        GameObject& stripe =
+            drawnBox(s, &o, "Stripe" + std::to_string(k),
+                     {rule.volume.size.x / 9, 0.02f, rule.volume.size.z}, Color::white());
+        stripe.transform.setLocalPosition(
+            {rule.volume.size.x * (-0.5f + (0.5f + 2.0f * float(k)) / 9), 0.015f, 0});
+    }
+    GameObject& people = s.createObject("People", &o);
+    for (std::size_t i = 0; i < rule.people.size(); ++i) {
+        const PedestrianSpec& p = rule.people[i];
+        GameObject& walker =
+            buildPedestrian(s, &people, {p.from, p.to}, "Pedestrian" + std::to_string(i));
+        walker.transform.setRotation(
+            Quat::yaw(std::atan2(p.to.x - p.from.x, p.to.z - p.from.z) * kRadToDeg));
+        drawnBox(s, &walker, "Body", {0.5f, 1.8f, 0.4f}, {0.2f, 0.3f, 0.8f, 1}, "person")
+            .transform.setLocalPosition({0, 0.9f, 0});
+        // The crossing enables both when it releases the pedestrians.
+        auto& walk = walker.addComponent<ConstantMotion>();
+        walk.velocity = {0, 0, p.speed};
+        walk.setEnabled(false);
+        auto& animator = walker.addComponent<Animator>();
+        animator.setEnabled(false);
+    }
+    crossing.people = &people;
+    GameObject& far = volumeObject(s, &o, "PeopleHalt", rule.peopleHalt);
+    far.addComponent<PeopleHalt>().zebraCrossing = &crossing;
+    crossing.peopleHalt = &far;
+    crossing.trafficHalt = &haltVolume(s, &o, rule.halt);
+    return crossing;
+}
+
+void buildUTurn(Scene& s, GameObject& o, const RuleSpec& rule) {
+    // The gates and the boundary are direct children of the detector; the boundary
+    // carries the item's volume, so the detector's own object has no collider.
+    auto& detector = o.addComponent<U_Turn>();
+    GameObject& boundary = volumeObject(s, &o, "Boundary", rule.volume);
+    boundary.addComponent<UturnBoundary>();
+    for (std::size_t g = 0; g < rule.gates.size(); ++g) {
+        GameObject& gate = volumeObject(s, &o, "Gate" + std::to_string(g), rule.gates[g]);
+        gate.addComponent<U_Turn_Collider>();
+        gate.setActive(false); // the detector opens gate 0 when it becomes active
+        detector.allColliders.push_back(&gate);
+    }
+}
+
+void buildRules(Scene& s, GameObject* mission, const std::vector<RuleSpec>& rules) {
+    GameObject& root = s.createObject("Rules", mission);
+    std::vector<GameObject*> built;
+    std::vector<ZebraCrossingPeople*> crossings(rules.size(), nullptr);
+    // Crossings first, so that the signs that release them can be wired to them.
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (rules[i].kind == RuleKind::ZebraCrossingPeople)
+            crossings[i] = &buildCrossing(
+                s, volumeObject(s, &root, rules[i].name, rules[i].volume, false), rules[i]);
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const RuleSpec& rule = rules[i];
+        if (rule.kind == RuleKind::ZebraCrossingPeople) continue;
+        const bool ownVolume = rule.kind != RuleKind::U_Turn;
+        GameObject& o = volumeObject(s, &root, rule.name, rule.volume, ownVolume);
+        ZebraCrossingPeople* released = rule.zebraCrossingIndex >= 0
+                                            ? crossings[std::size_t(rule.zebraCrossingIndex)]
+                                            : nullptr;
+        switch (rule.kind) {
+        case RuleKind::StopSign:
+            o.addComponent<StopSign>().zebraCrossing = released;
+            break;
+        case RuleKind::YieldSign:
+            o.addComponent<YieldSign>().zebraCrossing = released;
+            break;
+        case RuleKind::SpeedLimitSign:
+            o.addComponent<SpeedLimitSign>().speedLimit = rule.limit.value_or(80);
+            break;
+        case RuleKind::SchoolSpeedLimit:
+            o.addComponent<SchoolSpeedLimit>().schoolSpeedLimit = rule.limit.value_or(20);
+            break;
+        case RuleKind::CurveAdvisorySpeed:
+            o.addComponent<CurveAdvisorySpeed>().curveSpeedLimit = rule.limit.value_or(40);
+            break;
+        case RuleKind::NoParkingSign:
+            o.addComponent<NoParkingSign>();
+            break;
+        case RuleKind::DonotBlock:
+            o.addComponent<DonotBlock>();
+            break;
+        case RuleKind::DonotEnterSign:
+            o.addComponent<DonotEnterSign>();
+            break;
+        case RuleKind::DonotPassSign:
+            o.addComponent<DonotPassSign>();
+            break;
+        case RuleKind::DoubleLine:
+            drawnBox(s, &o, "Paint", {rule.volume.size.x, 0.02f, rule.volume.size.z},
+                     {1, 0.85f, 0, 1})
+                .transform.setLocalPosition({0, 0.015f, 0});
+            o.addComponent<DoubleLine>();
+            break;
+        case RuleKind::BikePathOnly:
+            drawnBox(s, &o, "Paint", {rule.volume.size.x, 0.02f, rule.volume.size.z},
+                     {0.2f, 0.5f, 0.9f, 1})
+                .transform.setLocalPosition({0, 0.015f, 0});
+            o.addComponent<BikePathOnly>();
+            break;
+        case RuleKind::RoadBlocker: {
+            drawnBox(s, &o, "Blocker", {rule.volume.size.x * 0.8f, 1, 0.3f}, {0.9f, 0.2f, 0.1f, 1})
+                .transform.setLocalPosition({0, 0.5f, 0});
+            o.addComponent<Animator>().setStateLength("RoadBlocker", 1.0f);
+            o.addComponent<RoadBlocker>();
+            break;
+        }
+        case RuleKind::U_Turn:
+            buildUTurn(s, o, rule);
+            break;
+        case RuleKind::TrafficLightManager:
+            buildTrafficLight(s, o, rule);
+            break;
+        case RuleKind::IndicatorChecker:
+            o.addComponent<IndicatorChecker>().currentIndicatorType =
+                rule.leftTurn ? IndicatorType::LeftTurn : IndicatorType::RightTurn;
+            break;
+        case RuleKind::ZebraCrossingPeople:
+            break;
+        }
+        signPost(s, o, rule);
+    }
+}
+
 void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm) {
     GameObject& starts = s.createObject("SpawnPoints");
     GameObject& missions = s.createObject("Missions");
@@ -727,6 +995,7 @@ void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm) {
         GameObject& obstacles = s.createObject("Obstacles", &mission);
         for (const BlockSpec& b : level.obstacles)
             buildBlock(s, &obstacles, b);
+        buildRules(s, &mission, level.rules);
         mission.setActive(false); // the gameplay manager activates the selected one
         gm.missions.push_back(&mission);
     }
@@ -782,6 +1051,18 @@ void buildGameplayScene(Scene& s, const LevelFile& levels, const EnvironmentSpec
     auto& dash = canvasObject.addComponent<Dashboard>();
     d.manager = &canvasObject.addComponent<GamePlayManager>();
     buildDrivingDisplay(s, d, dash);
+    // Beside the Dashboard: takes its indicator presses over and shows their pictures.
+    auto& indicators = canvasObject.addComponent<IndicatorButtons>();
+    indicators.leftIndicatorButton = &dash.leftIndicatorButton->gameObject();
+    indicators.rightIndicatorButton = &dash.rightIndicatorButton->gameObject();
+    indicators.leftIndicatorBlinkOnSprite = "indicator_left_on";
+    indicators.leftIndicatorBlinkOffSprite = "indicator_left_off";
+    indicators.rightIndicatorBlinkOnSprite = "indicator_right_on";
+    indicators.rightIndicatorBlinkOffSprite = "indicator_right_off";
+    dash.leftIndicatorButton->gameObject().getComponent<Image>()->sprite =
+        indicators.leftIndicatorBlinkOffSprite;
+    dash.rightIndicatorButton->gameObject().getComponent<Image>()->sprite =
+        indicators.rightIndicatorBlinkOffSprite;
     buildParkingProgress(s, d);
     buildNotification(s, d.root);
     buildPanels(s, d, levels);
@@ -814,8 +1095,9 @@ void buildGameplayScene(Scene& s, const LevelFile& levels, const EnvironmentSpec
             cutscene->getComponent<ParkingCutsceneManager>()->fadeScreen =
                 d.fade->getComponent<Image>();
     }
-    // Lesson traffic has no spawner yet: the manager leaves lesson mode without traffic.
-    gm.trafficSpawner = nullptr;
+    // The town's AI traffic, when the environment has lanes; the manager starts it in
+    // lesson mode by activating its object.
+    gm.trafficSpawner = env.traffic ? &buildTraffic(s, *env.traffic) : nullptr;
 
     for (const CarEntry& car : cars)
         gm.cars.push_back(playerCarTemplate(car, levels.cameras.carViewpoints));

@@ -40,9 +40,17 @@ struct Playthrough : test::SceneRun {
     Vec3 target() const { return ArrowManager::instance->currentTargetPosition(); }
 };
 
+// These drivers follow the arrow and nothing else; the town's AI traffic (which a player,
+// and the autopilot, watch out for) is parked so that only the route is under test.
+void parkTraffic() {
+    if (GamePlayManager::instance && GamePlayManager::instance->trafficSpawner)
+        GamePlayManager::instance->trafficSpawner->setActive(false);
+}
+
 TEST_F(Playthrough, DayLevelOneFollowsTheArrowToTheResult) {
     play("Day", 0, 0);
     frame();
+    parkTraffic();
     DrivingGameplayMission& route = *DrivingGameplayMission::instance;
     const int checkpoints = route.checkpointsParent->childCount();
     ASSERT_GE(checkpoints, 1);
@@ -169,6 +177,7 @@ TEST_P(ArrowDriving, FollowingTheArrowCompletesTheLevel) {
     const float mode = std::string(scene) == "Day" ? 0.0f : 1.0f;
     play(scene, mode, level);
     frame();
+    parkTraffic();
     if (mode == 1) GamePlayManager::instance->pressContinue();
     ASSERT_TRUE(driveToResult(90))
         << "stopped at " << PlayerVehicle::active()->transform().position().x << ", "
