@@ -1,6 +1,7 @@
 #include "flow/loading_panel.h"
 
 #include "flow/keys.h"
+#include "flow/loading_bar.h"
 #include "flow/scene_names.h"
 #include "menus/audio_manager.h"
 #include "play/game_play_manager.h"
@@ -151,15 +152,7 @@ void LoadingPanel::startLoading() {
 
 void LoadingPanel::fixedUpdate() {
     if (!loading) return;
-    loadingStay += Time::timeScale() * kStepGrowth;
-    float amount = 1;
-    if (fill) {
-        fill->fillAmount = std::min(1.0f, fill->fillAmount + loadingStay);
-        amount = fill->fillAmount;
-    }
-    if (slider) slider->setValue(slider->value + loadingStay);
-    if (fillPercentage) fillPercentage->text = formatNumber(amount * 100, "f0") + "%";
-    if (amount >= 1) {
+    if (stepLoadingBar(loadingStay, kStepGrowth, fill, slider, fillPercentage)) {
         loading = false;
         LoadComplete();
     }

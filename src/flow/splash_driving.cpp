@@ -2,6 +2,7 @@
 
 #include "device/device.h"
 #include "flow/keys.h"
+#include "flow/loading_bar.h"
 #include "flow/scene_names.h"
 #include "prefs/prefs.h"
 #include "render/animator.h"
@@ -64,15 +65,7 @@ void SplashDriving::startLoading() {
 
 void SplashDriving::fixedUpdate() {
     if (!loading) return;
-    loadingStay += Time::timeScale() * kStepGrowth;
-    float amount = 1;
-    if (fill) {
-        fill->fillAmount = std::min(1.0f, fill->fillAmount + loadingStay);
-        amount = fill->fillAmount;
-    }
-    if (slider) slider->setValue(slider->value + loadingStay);
-    if (fillPercentage) fillPercentage->text = formatNumber(amount * 100, "f0") + "%";
-    if (amount >= 1) {
+    if (stepLoadingBar(loadingStay, kStepGrowth, fill, slider, fillPercentage)) {
         loading = false;
         loadScene();
     }
