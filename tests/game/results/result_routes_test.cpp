@@ -1,0 +1,312 @@
+// Where the result screen goes (next level, restart, skip, the first-visit detour) and the
+// car offer: the trial-car cycle across visits and the choice of the offered car.
+
+#include "results_fixture.h"
+
+#include <set>
+
+using namespace kb;
+using namespace kb::test;
+
+namespace {
+
+using ResultRoutes = ResultsFixture;
+
+struct Route {
+    int mode;
+    int level;
+    int newLevel;
+    std::string scene;
+};
+
+TEST_F(ResultRoutes, NextRaisesTheLevelAndRoutesByMode) {
+    const Route cases[] = {
+        {0, 0, 1, "Lessons_Cutscene"},
+        {0, 3, 4, "Lessons_Cutscene"},
+        {0, 4, 5, "Day"},
+        {0, 5, 6, "Lessons_Cutscene"},
+        {0, 8, 9, "Lessons_Cutscene"},
+        {0, 9, 10, "Day"},
+        {0, 28, 29, "Day"},
+        {0, 29, 30, "Garage_Baked"},
+        {1, 3, 4, "Car_Parking"},
+        {1, 28, 29, "Car_Parking"},
+        {1, 29, 30, "Garage_Baked"},
+        {2, 28, 29, "Self Creative Mode"},
+        {2, 29, 30, "Garage_Baked"},
+        {3, 18, 19, "License Mode"},
+        {3, 19, 20, "Garage_Baked"},
+    };
+    for (const Route& r : cases) {
+        outcome(0, r.mode, r.level);
+        open().waitForNextBTnClick();
+        EXPECT_EQ(prefs().getFloat(keys::SelectedLevel), float(r.newLevel))
+            << r.mode << "/" << r.level;
+        EXPECT_EQ(pending(), r.scene) << r.mode << "/" << r.level;
+        EXPECT_EQ(prefs().getInt(keys::GameStatus), 0);
+    }
+}
+
+TEST_F(ResultRoutes, RestartKeepsTheLevelAndSendsOddParkingLevelsToTheAirport) {
+    const Route cases[] = {
+        {0, 0, 0, "Day"},
+        {0, 29, 29, "Day"},
+        {1, 0, 0, "Car_Parking"},
+        {1, 1, 1, "Airport"},
+        {1, 2, 2, "Car_Parking"},
+        {1, 7, 7, "Airport"},
+        {1, 28, 28, "Car_Parking"},
+        {1, 29, 29, "Airport"},
+        {2, 29, 29, "Self Creative Mode"},
+        {2, 30, 30, "Garage_Baked"},
+        {3, 19, 19, "License Mode"},
+        {3, 20, 20, "Garage_Baked"},
+    };
+    for (const Route& r : cases) {
+        prefs().setFloat(keys::TotalEarning, 50);
+        outcome(1, r.mode, r.level);
+        open().restart();
+        EXPECT_EQ(pending(), r.scene) << r.mode << "/" << r.level;
+        EXPECT_EQ(prefs().getFloat(keys::SelectedLevel), float(r.newLevel));
+        EXPECT_EQ(balance(), 50) << "restart pays nothing";
+        EXPECT_EQ(prefs().getInt(keys::GameStatus), 0);
+    }
+}
+
+TEST_F(ResultRoutes, SkipCountsTheLevelAsWonAndNeverShowsTheCutscene) {
+    const Route cases[] = {
+        {0, 3, 4, "Day"},
+        {0, 29, 30, "Garage_Baked"},
+        {1, 6, 7, "Car_Parking"},
+        {2, 29, 30, "Garage_Baked"},
+        {3, 19, 20, "Garage_Baked"},
+    };
+    for (const Route& r : cases) {
+        prefs().setInt(keys::NormalVisit, 0); // no detour after a skip
+        prefs().setInt(keys::NormalVisitCounter, 2);
+        prefs().setFloat(keys::TotalEarning, 0);
+        const std::string counter =
+            r.mode == 2 ? std::string(keys::SelfCreativeMission) : keys::levelModeCleared(r.mode);
+        prefs().setFloat(counter, float(r.level));
+        outcome(1, r.mode, r.level);
+        Win_Lose_Canvas& w = open();
+        w.skipAfterSuccessful();
+        EXPECT_EQ(pending(), r.scene) << r.mode << "/" << r.level;
+        EXPECT_EQ(prefs().getFloat(keys::SelectedLevel), float(r.newLevel));
+        EXPECT_EQ(balance(), 0) << "a skip pays nothing";
+        EXPECT_FALSE(w.homeBtn->getComponent<Button>()->interactable);
+        EXPECT_FALSE(w.restartBtn->getComponent<Button>()->interactable);
+        EXPECT_FALSE(w.skipLevelBtn->getComponent<Button>()->interactable);
+        // The skipped level counts as won; the self-creative counter wraps after 29.
+        EXPECT_EQ(prefs().getFloat(counter), r.mode == 2 ? 0.0f : float(r.level + 1)) << counter;
+    }
+}
+
+TEST_F(ResultRoutes, FreshInstallDetoursToTheGarageOnTheThirdNextOnly) {
+    prefs().setInt(keys::NormalVisit, 0);
+    const std::string expected[] = {"Day", "Day", "Garage_Baked", "Day", "Day"};
+    for (int i = 0; i < 5; ++i) {
+        outcome(0, 0, 12 + i);
+        open().waitForNextBTnClick();
+        EXPECT_EQ(pending(), expected[i]) << "Next " << i + 1;
+        EXPECT_EQ(prefs().getFloat(keys::SelectedLevel), float(13 + i)) << "advanced anyway";
+    }
+    EXPECT_EQ(prefs().getInt(keys::NormalVisit), 1);
+    EXPECT_EQ(prefs().getInt(keys::NormalVisitCounter), 2);
+}
+
+TEST(ResultRoutesBare, UnknownSceneIsRefusedAndTheScreenStaysWithItsExitsClosed) {
+    LogCapture log;
+    RunOptions options;
+    Game g(options, Settings{});
+    if (g.engine().hasScene("License Mode")) GTEST_SKIP() << "licence mode is registered now";
+    g.engine().registerScene("R", [](Scene& s) { buildResultScreen(s); });
+    g.prefs().setInt(keys::NormalVisit, 1);
+    g.prefs().setInt(keys::GameStatus, 0);
+    g.prefs().setFloat(keys::Mode, 3);
+    g.prefs().setFloat(keys::SelectedLevel, 4);
+    ASSERT_TRUE(g.engine().loadSceneNow("R"));
+    g.frame();
+    Win_Lose_Canvas& w = *Win_Lose_Canvas::instance;
+    w.waitForNextBTnClick();
+    EXPECT_EQ(g.engine().pendingScene(), "");
+    EXPECT_TRUE(log.contains("scene 'License Mode' was refused"));
+    EXPECT_FALSE(w.loadingPanel->activeSelf());
+    EXPECT_TRUE(w.leaving()) << "a second press must not advance the level again";
+    g.frame();
+    EXPECT_EQ(g.engine().activeScene()->name(), "R");
+}
+
+// ---- The car offer ----
+
+int carCount(Win_Lose_Canvas& w) {
+    return int(w.tryCars.size());
+}
+
+void ownAll(PrefStore& p, int count, bool owned) {
+    for (int i = 0; i < count; ++i)
+        p.setInt(keys::ownership(i), owned ? 1 : 0);
+}
+
+TEST_F(ResultRoutes, AllCarsOwnedOffersARandomCar) {
+    outcome(0, 0, 3);
+    const int n = carCount(open());
+    ASSERT_GE(n, 3);
+    ownAll(prefs(), n, true);
+    std::set<int> offered;
+    for (int visit = 0; visit < 20; ++visit) {
+        Win_Lose_Canvas& w = open();
+        EXPECT_EQ(w.lockedCars, 0);
+        ASSERT_GE(w.selectedCarNo, 0);
+        ASSERT_LT(w.selectedCarNo, n);
+        EXPECT_EQ(w.car, w.tryCars[std::size_t(w.selectedCarNo)]);
+        offered.insert(w.selectedCarNo);
+    }
+    EXPECT_GT(offered.size(), 1u) << "a random car, not a fixed one";
+}
+
+TEST_F(ResultRoutes, OneLockedCarIsAlwaysOffered) {
+    outcome(0, 0, 3);
+    const int n = carCount(open());
+    ownAll(prefs(), n, true);
+    prefs().setInt(keys::ownership(2), 0);
+    for (int visit = 0; visit < 5; ++visit) {
+        Win_Lose_Canvas& w = open();
+        EXPECT_EQ(w.lockedCars, 1);
+        EXPECT_EQ(prefs().getInt(keys::LastCar), 2);
+        EXPECT_EQ(w.selectedCarNo, 2);
+        EXPECT_EQ(w.car, w.tryCars[2]);
+    }
+}
+
+TEST_F(ResultRoutes, SeveralLockedCarsOfferALockedCarOtherThanLastTime) {
+    outcome(0, 0, 3);
+    const int n = carCount(open());
+    ownAll(prefs(), n, false);
+    prefs().setInt(keys::ownership(0), 1);
+    prefs().setInt(keys::ownership(3), 1);
+    int previous = prefs().getInt(keys::LastVehcleNo);
+    for (int visit = 0; visit < 15; ++visit) {
+        Win_Lose_Canvas& w = open();
+        EXPECT_EQ(w.lockedCars, n - 2);
+        EXPECT_EQ(prefs().getInt(keys::LastCar), n - 1);
+        EXPECT_NE(w.selectedCarNo, previous);
+        EXPECT_NE(prefs().getInt(keys::ownership(w.selectedCarNo)), 1) << w.selectedCarNo;
+        EXPECT_EQ(prefs().getInt(keys::LastVehcleNo), w.selectedCarNo);
+        EXPECT_EQ(w.car, w.tryCars[std::size_t(w.selectedCarNo)]);
+        previous = w.selectedCarNo;
+    }
+}
+
+TEST_F(ResultRoutes, SeededRandomGivesTheSameOffers) {
+    auto offers = [](std::uint64_t seed) {
+        RunOptions options;
+        options.seed = seed;
+        Game g(options, Settings{});
+        g.engine().registerScene("R", [](Scene& s) { buildResultScreen(s); });
+        g.prefs().setInt(keys::ownership(0), 1);
+        std::vector<int> out;
+        for (int i = 0; i < 6; ++i) {
+            g.engine().loadSceneNow("R");
+            g.frame();
+            out.push_back(Win_Lose_Canvas::instance->selectedCarNo);
+        }
+        return out;
+    };
+    EXPECT_EQ(offers(7), offers(7));
+}
+
+TEST_F(ResultRoutes, TrialCarCycleAcrossThreeVisits) {
+    outcome(0, 0, 12);
+    prefs().setInt(keys::SelectedVehicleIndex, 0);
+    // Visit 1: a locked car is offered, its video watched, and the player drives it.
+    Win_Lose_Canvas& first = open();
+    const int tried = first.selectedCarNo;
+    ASSERT_NE(tried, 0);
+    first.CallToGetCar();
+    EXPECT_FALSE(first.carTryPanel->getComponent<Button>()->interactable);
+    EXPECT_FALSE(first.carTryPanel->child(0)->child(0)->activeSelf());
+    EXPECT_TRUE(first.carTryPanel->child(0)->child(1)->activeSelf());
+    first.CollectEarning();
+    first.LetsDrive(); // coins collected: the next level starts as a trial
+    EXPECT_EQ(pending(), "Day");
+    EXPECT_EQ(prefs().getInt(keys::LastStoredVehicle), 0);
+    EXPECT_EQ(prefs().getInt(keys::SelectedVehicleIndex), tried);
+    EXPECT_EQ(prefs().getInt(keys::VehicleToBuy), 1);
+
+    // Visit 2: the buy offer; no purchase.
+    outcome(0, 0, 13);
+    Win_Lose_Canvas& second = open();
+    EXPECT_FALSE(second.carTryPanel->child(0)->activeSelf());
+    EXPECT_TRUE(second.carTryPanel->child(1)->activeSelf());
+    EXPECT_EQ(second.watchVideo_X_TimesToBuyThisCar->text, "WATCH VIDEO 3 TIMES TO BUY THIS CAR");
+    EXPECT_EQ(second.car, second.tryCars[std::size_t(tried)]);
+    second.CollectEarning();
+    second.NextBtnFun();
+    EXPECT_EQ(prefs().getInt(keys::VehicleToBuy), 0);
+    EXPECT_EQ(prefs().getInt(keys::ThirdVisit), 1);
+    EXPECT_EQ(prefs().getInt(keys::SelectedVehicleIndex), tried) << "kept for one more level";
+
+    // Visit 3: the player's own car comes back.
+    outcome(0, 0, 14);
+    open();
+    EXPECT_EQ(prefs().getInt(keys::SelectedVehicleIndex), 0);
+    EXPECT_EQ(prefs().getInt(keys::ThirdVisit), 0);
+    EXPECT_NE(prefs().getInt(keys::ownership(tried)), 1);
+}
+
+TEST_F(ResultRoutes, TrialCarBoughtWithThreeVideosStaysSelected) {
+    prefs().setInt(keys::VehicleToBuy, 1);
+    prefs().setInt(keys::LastStoredVehicle, 0);
+    prefs().setInt(keys::SelectedVehicleIndex, 4);
+    outcome(0, 0, 13);
+    Win_Lose_Canvas& w = open();
+    for (const char* remaining : {"2 TIME'S AD", "1 TIME'S AD", "0 TIME'S AD"}) {
+        EXPECT_NE(prefs().getInt(keys::ownership(4)), 1) << "owned too early";
+        w.CounterCar();
+        EXPECT_EQ(w.watchAdForCarTxt->text, remaining);
+    }
+    EXPECT_EQ(prefs().getInt(keys::ownership(4)), 1);
+    EXPECT_EQ(prefs().getInt(keys::ThreeTimeAdBuy), 1);
+    EXPECT_FALSE(w.carTryPanel->child(1)->child(1)->activeSelf());
+    EXPECT_TRUE(w.carTryPanel->child(1)->child(2)->activeSelf());
+    w.maninMenu();
+    EXPECT_EQ(prefs().getInt(keys::VehicleToBuy), 0);
+    EXPECT_EQ(prefs().getInt(keys::ThreeTimeAdBuy), 0);
+    EXPECT_EQ(prefs().getInt(keys::ThirdVisit), 0);
+    outcome(0, 0, 14);
+    open();
+    EXPECT_EQ(prefs().getInt(keys::SelectedVehicleIndex), 4);
+}
+
+TEST_F(ResultRoutes, LetsDriveBeforeCollectingEndsTheTrialBeforeTheLevel) {
+    outcome(0, 0, 12);
+    Win_Lose_Canvas& w = open();
+    w.LetsDrive();
+    EXPECT_EQ(prefs().getInt(keys::VehicleToBuy), 1);
+    runSeconds(2.6f);
+    EXPECT_EQ(engine().activeScene()->name(), "Day");
+    EXPECT_EQ(prefs().getInt(keys::VehicleToBuy), 0);
+    EXPECT_EQ(prefs().getInt(keys::ThirdVisit), 1);
+}
+
+TEST_F(ResultRoutes, VideoRequestsSetTheirRewardKeysOnly) {
+    outcome(0, 0, 3);
+    Win_Lose_Canvas& w = open();
+    const float before = balance();
+    w.DoubleCashAd();
+    EXPECT_EQ(prefs().getInt(keys::MissionCompletDouble), 1);
+    EXPECT_FALSE(w.watchAdButton->interactable);
+    w.GetCarAd();
+    EXPECT_EQ(prefs().getInt(keys::MissionCompletCar), 1);
+    w.skipLevel();
+    EXPECT_EQ(prefs().getFloat(keys::SkipLevelWatchVideo), 1);
+    EXPECT_EQ(balance(), before);
+
+    prefs().setInt(keys::MissionCompletCar, 0);
+    game.device().setReachability(Reachability::NotReachable);
+    w.GetCarAd();
+    EXPECT_EQ(prefs().getInt(keys::MissionCompletCar), 0) << "offline: nothing happens";
+}
+
+} // namespace
