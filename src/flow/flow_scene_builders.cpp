@@ -5,6 +5,7 @@
 #include "flow/scene_names.h"
 #include "flow/splash_driving.h"
 #include "render/animator.h"
+#include "scenes/ui_build.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -18,38 +19,10 @@ namespace kb {
 
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-
-GameObject& widget(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size) {
-    GameObject& o = s.createObject(std::move(name), parent);
-    auto& rect = o.addComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = kCentre;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return o;
-}
-
-GameObject& fullScreen(Scene& s, GameObject* parent, std::string name) {
-    GameObject& o = s.createObject(std::move(name), parent);
-    o.addComponent<RectTransform>().stretchToParent();
-    return o;
-}
-
-Image& image(GameObject& o, Color color) {
-    auto& img = o.addComponent<Image>();
-    img.color = color;
-    return img;
-}
-
-Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
-            std::string text, int fontSize) {
-    GameObject& o = widget(s, parent, std::move(name), position, size);
-    auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = Color{1, 1, 1, 1};
-    return t;
-}
+using ui_build::fullScreen;
+using ui_build::image;
+using ui_build::label;
+using ui_build::widget;
 
 Button& button(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
                std::string caption) {

@@ -9,6 +9,7 @@
 #include "results/win_lose_canvas.h"
 #include "scenes/car_data.h"
 #include "scenes/scenes.h"
+#include "scenes/ui_build.h"
 #include "text/number_format.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
@@ -23,25 +24,15 @@ namespace kb {
 
 namespace {
 
+using ui_build::widget;
+
 constexpr int kAdTimes = 3;
 constexpr int kCoinTickingSpeed = 2000; // 1500 coins a second on the continue count
 
-GameObject& widget(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size) {
-    GameObject& o = s.createObject(std::move(name), parent);
-    auto& rect = o.addComponent<RectTransform>();
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return o;
-}
-
 Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, std::string text,
             int fontSize = 44) {
-    GameObject& o = widget(s, parent, std::move(name), position, {900, 80});
-    auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = Color::white();
-    return t;
+    return ui_build::label(s, parent, std::move(name), position, {900, 80}, std::move(text),
+                           fontSize);
 }
 
 Button& button(Scene& s, GameObject* parent, std::string name, Vec2 position, std::string caption,

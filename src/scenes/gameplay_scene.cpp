@@ -19,6 +19,7 @@
 // comes before the missions, which target it when they become active.
 
 #include "scenes/gameplay_scene.h"
+#include "scenes/ui_build.h"
 
 #include "audio/audio_source.h"
 #include "flow/keys.h"
@@ -104,38 +105,10 @@ constexpr Vec2 kTopLeft{0, 1};
 constexpr Vec2 kTopRight{1, 1};
 constexpr Vec2 kTop{0.5f, 1};
 
-GameObject& widget(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 position,
-                   Vec2 size) {
-    GameObject& o = s.createObject(std::move(name), parent);
-    auto& rect = o.addComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return o;
-}
-
-GameObject& fullScreen(Scene& s, GameObject* parent, std::string name) {
-    GameObject& o = s.createObject(std::move(name), parent);
-    o.addComponent<RectTransform>().stretchToParent();
-    return o;
-}
-
-Image& image(GameObject& o, Color color, std::string sprite = {}) {
-    auto& img = o.addComponent<Image>();
-    img.color = color;
-    img.sprite = std::move(sprite);
-    return img;
-}
-
-Text& label(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
-            std::string text, int fontSize = 32) {
-    GameObject& o = widget(s, parent, std::move(name), anchor, position, size);
-    auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = Color::white();
-    return t;
-}
+using ui_build::fullScreen;
+using ui_build::image;
+using ui_build::label;
+using ui_build::widget;
 
 // A labelled button; `onClick` runs while the scene lives.
 Button& button(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 position,

@@ -1,0 +1,55 @@
+#include "scenes/ui_build.h"
+
+#include "ui/image.h"
+#include "ui/rect_transform.h"
+#include "ui/text.h"
+
+namespace kb::ui_build {
+
+namespace {
+constexpr Vec2 kCentre{0.5f, 0.5f};
+}
+
+GameObject& widget(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 position,
+                   Vec2 size) {
+    GameObject& o = s.createObject(std::move(name), parent);
+    auto& rect = o.addComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return o;
+}
+
+GameObject& widget(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size) {
+    return widget(s, parent, std::move(name), kCentre, position, size);
+}
+
+GameObject& fullScreen(Scene& s, GameObject* parent, std::string name) {
+    GameObject& o = s.createObject(std::move(name), parent);
+    o.addComponent<RectTransform>().stretchToParent();
+    return o;
+}
+
+Image& image(GameObject& o, Color color, std::string sprite) {
+    auto& img = o.addComponent<Image>();
+    img.color = color;
+    img.sprite = std::move(sprite);
+    return img;
+}
+
+Text& label(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
+            std::string text, int fontSize) {
+    GameObject& o = widget(s, parent, std::move(name), anchor, position, size);
+    auto& t = o.addComponent<Text>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.color = Color::white();
+    return t;
+}
+
+Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
+            std::string text, int fontSize) {
+    return label(s, parent, std::move(name), kCentre, position, size, std::move(text), fontSize);
+}
+
+} // namespace kb::ui_build

@@ -1,0 +1,30 @@
+#pragma once
+// Small helpers for scene builders that lay out interface objects, as a scene editor
+// would: a widget is an object with a RectTransform at an anchor, a position and a size.
+
+#include "core/core.h"
+
+#include <string>
+
+namespace kb {
+
+class Image;
+class Text;
+
+namespace ui_build {
+
+GameObject& widget(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 position,
+                   Vec2 size);
+// Anchored at the centre of the parent.
+GameObject& widget(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size);
+// Stretched over the whole parent.
+GameObject& fullScreen(Scene& s, GameObject* parent, std::string name);
+Image& image(GameObject& o, Color color, std::string sprite = {});
+// A white text on a widget of its own.
+Text& label(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
+            std::string text, int fontSize = 32);
+Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
+            std::string text, int fontSize = 32);
+
+} // namespace ui_build
+} // namespace kb
