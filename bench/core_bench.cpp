@@ -29,8 +29,10 @@ void FrameLoop1000IdleBehaviours(benchmark::State& state) {
         }
     });
     engine.loadSceneNow("Idle");
-    for (int i = 0; i < 10; ++i) engine.runFrame(1.0f / 60);
-    for (auto _ : state) engine.runFrame(1.0f / 60);
+    for (int i = 0; i < 10; ++i)
+        engine.runFrame(1.0f / 60);
+    for (auto _ : state)
+        engine.runFrame(1.0f / 60);
     state.counters["behaviours"] = 1000;
 }
 BENCHMARK(FrameLoop1000IdleBehaviours);
@@ -46,9 +48,11 @@ struct BareIdle : BareBase {
 // The bare loop: 1,000 virtual update calls per frame.
 void BareLoop1000VirtualCalls(benchmark::State& state) {
     std::vector<std::unique_ptr<BareBase>> objects;
-    for (int i = 0; i < 1000; ++i) objects.push_back(std::make_unique<BareIdle>());
+    for (int i = 0; i < 1000; ++i)
+        objects.push_back(std::make_unique<BareIdle>());
     for (auto _ : state)
-        for (auto& o : objects) o->update();
+        for (auto& o : objects)
+            o->update();
 }
 BENCHMARK(BareLoop1000VirtualCalls);
 

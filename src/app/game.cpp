@@ -76,10 +76,12 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
         std::error_code ec;
         std::filesystem::create_directories(options.dataDir, ec);
         logFile.open(options.dataDir / "kerbside.log", std::ios::app);
-        if (!logFile) std::cerr << "kerbside: cannot write the log in " << options.dataDir.string() << "\n";
+        if (!logFile)
+            std::cerr << "kerbside: cannot write the log in " << options.dataDir.string() << "\n";
     }
     Log::setEcho(!options.quiet);
-    parts_ = std::make_unique<Parts>(openStore(options.dataDir), options.seed, deviceSettingsFrom(settings));
+    parts_ = std::make_unique<Parts>(openStore(options.dataDir), options.seed,
+                                     deviceSettingsFrom(settings));
     Parts& p = *parts_;
     p.logFile = std::move(logFile);
     if (p.logFile.is_open()) {
@@ -107,10 +109,10 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     p.ui.setScreenSize(options.width, options.height);
     registerGameScenes(e);
     registerFlowScenes(e);
-    Log::info("kerbside started: " + std::string(options.headless ? "headless" : "windowed") +
-              ", seed " + std::to_string(options.seed) +
-              (options.dataDir.empty() ? ", store in memory"
-                                       : ", data in " + options.dataDir.string()));
+    Log::info(
+        "kerbside started: " + std::string(options.headless ? "headless" : "windowed") + ", seed " +
+        std::to_string(options.seed) +
+        (options.dataDir.empty() ? ", store in memory" : ", data in " + options.dataDir.string()));
 }
 
 Game::~Game() {
@@ -124,14 +126,22 @@ Game::~Game() {
     parts_.reset();
 }
 
-Engine& Game::engine() { return parts_->engine; }
-PrefStore& Game::prefs() { return *parts_->store; }
-UiSystem& Game::ui() { return parts_->ui; }
+Engine& Game::engine() {
+    return parts_->engine;
+}
+PrefStore& Game::prefs() {
+    return *parts_->store;
+}
+UiSystem& Game::ui() {
+    return parts_->ui;
+}
 RenderBackend& Game::renderer() {
     Parts& p = *parts_;
     return p.customRendering ? p.customRendering->backend() : p.rendering.backend();
 }
-Device& Game::device() { return parts_->device; }
+Device& Game::device() {
+    return parts_->device;
+}
 
 bool Game::start() {
     Engine& e = engine();
@@ -141,7 +151,8 @@ bool Game::start() {
             const auto names = e.sceneNames();
             if (!names.empty()) {
                 std::cerr << "; the scenes are:";
-                for (const auto& n : names) std::cerr << " " << n;
+                for (const auto& n : names)
+                    std::cerr << " " << n;
             }
             std::cerr << "\n";
             return false;
@@ -154,9 +165,13 @@ bool Game::start() {
     return true;
 }
 
-void Game::frame() { engine().runFrame(kFrameSeconds); }
+void Game::frame() {
+    engine().runFrame(kFrameSeconds);
+}
 
-bool Game::commit() { return prefs().commit(); }
+bool Game::commit() {
+    return prefs().commit();
+}
 
 void Game::useRenderer(std::unique_ptr<RenderBackend> backend) {
     if (!backend) return;

@@ -11,7 +11,8 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
     CLI::App cli{"Kerbside, the driving-school game (desktop edition)", "kerbside"};
     std::string date;
     std::string dataDir, script, config;
-    cli.add_flag("--headless", o.headless, "run with no window on a virtual clock of 60 frames a second");
+    cli.add_flag("--headless", o.headless,
+                 "run with no window on a virtual clock of 60 frames a second");
     cli.add_option("--data-dir", dataDir, "where the preference store and logs live");
     cli.add_option("--scene", o.scene, "start in this scene instead of the splash");
     cli.add_option("--script", script, "run this automation script")->check(CLI::ExistingFile);
@@ -19,7 +20,8 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
         ->check(CLI::ExistingFile);
     cli.add_option("--seed", o.seed, "seed of the random numbers");
     cli.add_option("--width", o.width, "window or offscreen width")->check(CLI::Range(64, 16384));
-    cli.add_option("--height", o.height, "window or offscreen height")->check(CLI::Range(64, 16384));
+    cli.add_option("--height", o.height, "window or offscreen height")
+        ->check(CLI::Range(64, 16384));
     cli.add_flag("--render", o.render, "with --headless: draw offscreen so that screenshots work");
     cli.add_option("--date", date, "fix the calendar date (YYYY-MM-DD) that daily rewards read");
     cli.add_flag("--quiet", o.quiet, "write log lines to the log file only");

@@ -1,8 +1,8 @@
 #include "app/script.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cfloat>
 #include <cstdint>
 #include <initializer_list>
 
@@ -49,9 +49,12 @@ struct LineParser {
         return true;
     }
     bool boolean(const std::string& s, const char* yes, const char* no) {
-        if (s == yes) c.flag = true;
-        else if (s == no) c.flag = false;
-        else return fail("'" + s + "' must be " + yes + " or " + no);
+        if (s == yes)
+            c.flag = true;
+        else if (s == no)
+            c.flag = false;
+        else
+            return fail("'" + s + "' must be " + yes + " or " + no);
         return true;
     }
 
@@ -75,7 +78,8 @@ struct LineParser {
             c.target = w[1];
         } else if (cmd == "call") {
             c.kind = ScriptCommandKind::Call;
-            if (w.size() < 2 || w.size() > 6) return fail("expected: call Class.operation [ARG...]");
+            if (w.size() < 2 || w.size() > 6)
+                return fail("expected: call Class.operation [ARG...]");
             if (!splitMember(w[1], c.target, c.member))
                 return fail("'" + w[1] + "' is not Class.operation");
             c.args.assign(w.begin() + 2, w.end());
@@ -83,7 +87,8 @@ struct LineParser {
             c.kind = ScriptCommandKind::Hold;
             if (!words(3, "hold gas|brake|left|right SECONDS")) return false;
             c.target = w[1];
-            if (c.target != "gas" && c.target != "brake" && c.target != "left" && c.target != "right")
+            if (c.target != "gas" && c.target != "brake" && c.target != "left" &&
+                c.target != "right")
                 return fail("'" + c.target + "' is not a control (gas, brake, left, right)");
             return seconds(w[2]);
         } else if (cmd == "autopilot") {
@@ -196,7 +201,8 @@ bool splitScriptLine(std::string_view line, std::vector<std::string>& words, std
                     closed = true;
                     break;
                 }
-                if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) q = line[i++];
+                if (q == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+                    q = line[i++];
                 word += q;
             }
             if (!closed) {

@@ -37,9 +37,9 @@ struct ScriptCommand {
     int line = 0;
     std::string source; // the line as written, for messages
     // Names and values, by command: the scene, path, key, control, file name...
-    std::string target;      // SCENE, PATH, Class, KEY, CONTROL, FILE
-    std::string member;      // operation or field of Class.member
-    std::string value;       // expected or written value
+    std::string target;            // SCENE, PATH, Class, KEY, CONTROL, FILE
+    std::string member;            // operation or field of Class.member
+    std::string value;             // expected or written value
     std::vector<std::string> args; // call arguments
     double seconds = 0;
     long long count = 0;

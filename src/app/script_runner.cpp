@@ -18,7 +18,8 @@ namespace {
 void collectBehaviours(GameObject& o, std::string_view cls, std::vector<Behaviour*>& out) {
     for (auto& b : o.behaviours())
         if (!b->destroyed() && b->className() == cls) out.push_back(b.get());
-    for (GameObject* c : o.children()) collectBehaviours(*c, cls, out);
+    for (GameObject* c : o.children())
+        collectBehaviours(*c, cls, out);
 }
 
 std::string fieldText(const FieldValue& v) {
@@ -82,10 +83,14 @@ bool convertArg(const std::string& text, ArgKind kind, Arg& out) {
 
 const char* kindName(ArgKind k) {
     switch (k) {
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::String: return "string";
+    case ArgKind::Int:
+        return "int";
+    case ArgKind::Float:
+        return "float";
+    case ArgKind::Bool:
+        return "bool";
+    case ArgKind::String:
+        return "string";
     }
     return "?";
 }
@@ -106,7 +111,8 @@ int ScriptRunner::run(const Script& script) {
 bool ScriptRunner::advance(double seconds) {
     Engine& e = game_.engine();
     const double until = e.clock().unscaledTime + seconds;
-    while (e.clock().unscaledTime + kTimeEpsilon < until) game_.frame();
+    while (e.clock().unscaledTime + kTimeEpsilon < until)
+        game_.frame();
     return true;
 }
 
@@ -114,8 +120,10 @@ Behaviour* ScriptRunner::resolveClass(const std::string& cls, std::string& failu
     Engine& e = game_.engine();
     std::vector<Behaviour*> found;
     if (Scene* s = e.activeScene())
-        for (GameObject* root : s->roots()) collectBehaviours(*root, cls, found);
-    for (GameObject* root : e.persistentObjects()) collectBehaviours(*root, cls, found);
+        for (GameObject* root : s->roots())
+            collectBehaviours(*root, cls, found);
+    for (GameObject* root : e.persistentObjects())
+        collectBehaviours(*root, cls, found);
     if (found.empty()) {
         failure = "no " + cls + " in the scene";
         return nullptr;
@@ -151,10 +159,12 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
         game_.frame(); // the switch happens at the end of this frame
         return true;
 
-    case ScriptCommandKind::Wait: return advance(c.seconds);
+    case ScriptCommandKind::Wait:
+        return advance(c.seconds);
 
     case ScriptCommandKind::Frames:
-        for (long long i = 0; i < c.count; ++i) game_.frame();
+        for (long long i = 0; i < c.count; ++i)
+            game_.frame();
         return true;
 
     case ScriptCommandKind::Tap: {
@@ -240,7 +250,8 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
         }
         const std::string found = prefs.textOf(c.target);
         if (found == c.value) return true;
-        if (prefs.typeOf(c.target) == PrefType::Float && sameFloat(prefs.getFloat(c.target), c.value))
+        if (prefs.typeOf(c.target) == PrefType::Float &&
+            sameFloat(prefs.getFloat(c.target), c.value))
             return true;
         failure = "expected " + c.value + ", found " + found;
         return false;
@@ -281,11 +292,13 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
             if (!b) return false;
             const Field* f = b->operations().findField(c.target.substr(dot + 1));
             if (!f) {
-                failure = cls + " has no field " + c.target.substr(dot + 1) + " that scripts may read";
+                failure =
+                    cls + " has no field " + c.target.substr(dot + 1) + " that scripts may read";
                 return false;
             }
             const FieldValue v = f->read(*b);
-            if (const auto* obj = std::get_if<const GameObject*>(&v)) o = *obj;
+            if (const auto* obj = std::get_if<const GameObject*>(&v))
+                o = *obj;
             else if (const auto* flag = std::get_if<bool>(&v)) {
                 if (*flag == c.flag) return true;
                 failure = std::string("expected ") + (c.flag ? "true" : "false") + ", found " +
@@ -301,24 +314,35 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
         const bool active = o && o->activeInHierarchy();
         if (active == c.flag) return true;
         failure = std::string("expected ") + (c.flag ? "active" : "inactive") + ", found " +
-                  (!o ? "no object" : active ? "active" : "inactive");
+                  (!o       ? "no object"
+                   : active ? "active"
+                            : "inactive");
         return false;
     }
 
     case ScriptCommandKind::SetPref:
         switch (c.prefType) {
-        case ScriptPrefType::Int: prefs.setInt(c.target, std::stoi(c.value)); break;
-        case ScriptPrefType::Float: prefs.setFloat(c.target, std::stof(c.value)); break;
-        case ScriptPrefType::String: prefs.setString(c.target, c.value); break;
+        case ScriptPrefType::Int:
+            prefs.setInt(c.target, std::stoi(c.value));
+            break;
+        case ScriptPrefType::Float:
+            prefs.setFloat(c.target, std::stof(c.value));
+            break;
+        case ScriptPrefType::String:
+            prefs.setString(c.target, c.value);
+            break;
         }
         return true;
 
-    case ScriptCommandKind::SetDate: Calendar::setFixed(c.date); return true;
+    case ScriptCommandKind::SetDate:
+        Calendar::setFixed(c.date);
+        return true;
 
     case ScriptCommandKind::Screenshot: {
         std::string error;
         if (!game_.renderer().screenshot(c.target, error))
-            out_ << "line " << c.line << ": screenshot " << c.target << " not taken: " << error << "\n";
+            out_ << "line " << c.line << ": screenshot " << c.target << " not taken: " << error
+                 << "\n";
         return true;
     }
     }

@@ -36,11 +36,13 @@ bool loadSettings(const std::filesystem::path& file, Settings& s, std::string& e
         error = file.string() + " is not a JSON object";
         return false;
     }
-    static const char* known[] = {"platform", "applicationId", "reachability", "launchBrowser",
-                                  "remoteConfigUrl", "analyticsUrl", "ads"};
+    static const char* known[] = {
+        "platform",        "applicationId", "reachability", "launchBrowser",
+        "remoteConfigUrl", "analyticsUrl",  "ads"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool found = false;
-        for (const char* k : known) found = found || it.key() == k;
+        for (const char* k : known)
+            found = found || it.key() == k;
         if (!found) Log::warning("settings: unknown key '" + it.key() + "' is ignored");
     }
     read(j, "platform", s.platform);
@@ -55,8 +57,10 @@ bool loadSettings(const std::filesystem::path& file, Settings& s, std::string& e
     read(j, "remoteConfigUrl", s.remoteConfigUrl);
     read(j, "analyticsUrl", s.analyticsUrl);
     if (auto it = j.find("ads"); it != j.end()) {
-        if (it->is_object()) s.ads = *it;
-        else Log::warning("settings: 'ads' must be an object; using the defaults");
+        if (it->is_object())
+            s.ads = *it;
+        else
+            Log::warning("settings: 'ads' must be an object; using the defaults");
     }
     return true;
 }

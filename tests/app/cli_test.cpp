@@ -35,8 +35,8 @@ struct CliFixture : ::testing::Test {
         const char* bin = std::getenv("KERBSIDE_TEST_BIN");
         if (!bin) ADD_FAILURE() << "KERBSIDE_TEST_BIN is not set (run through ctest)";
         const fs::path log = dir / "out.txt";
-        const std::string cmd = std::string(bin ? bin : ".") + "/kerbside " + args + " > " +
-                                log.string() + " 2>&1";
+        const std::string cmd =
+            std::string(bin ? bin : ".") + "/kerbside " + args + " > " + log.string() + " 2>&1";
         const int raw = std::system(cmd.c_str());
         std::ifstream in(log);
         std::stringstream s;
@@ -44,7 +44,9 @@ struct CliFixture : ::testing::Test {
         out = s.str();
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
-    std::string common() const { return "--headless --quiet --data-dir " + (dir / "data").string(); }
+    std::string common() const {
+        return "--headless --quiet --data-dir " + (dir / "data").string();
+    }
 };
 
 TEST_F(CliFixture, AScriptThatPassesCommitsTheStoreAndExitsZero) {

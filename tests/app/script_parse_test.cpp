@@ -93,7 +93,8 @@ TEST(ScriptParse, QuotesHoldSpacesHashesAndEscapes) {
     std::vector<std::string> words;
     std::string error;
     ASSERT_TRUE(splitScriptLine(R"(set pref string Name "Ann # \"Lee\" \\" # note)", words, error));
-    EXPECT_EQ(words, (std::vector<std::string>{"set", "pref", "string", "Name", R"(Ann # "Lee" \)"}));
+    EXPECT_EQ(words,
+              (std::vector<std::string>{"set", "pref", "string", "Name", R"(Ann # "Lee" \)"}));
     ASSERT_TRUE(splitScriptLine("expect pref Name \"\"\r", words, error));
     EXPECT_EQ(words.back(), "");
 }

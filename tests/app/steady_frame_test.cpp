@@ -21,8 +21,6 @@
 #include <cstdlib>
 #include <new>
 
-
-
 using namespace kb;
 
 namespace {
@@ -88,7 +86,8 @@ TEST(SteadyFrame, AllocatesNothing) {
             b.addComponent<Image>();
             b.addComponent<Button>();
         }
-        for (int i = 0; i < 50; ++i) s.createObject("Busy" + std::to_string(i)).addComponent<Busy>();
+        for (int i = 0; i < 50; ++i)
+            s.createObject("Busy" + std::to_string(i)).addComponent<Busy>();
         for (int i = 0; i < 10; ++i) {
             GameObject& car = s.createObject("Shuttle" + std::to_string(i));
             car.transform.setPosition({0, 0, float(i) * 4});
@@ -110,10 +109,12 @@ TEST(SteadyFrame, AllocatesNothing) {
     Tween::move(*game.engine().find("Busy0"), Vec3{5, 0, 5}, 1.0f).setPingPong(-1);
 
     // Warm-up: a few round trips of the shuttles, so every container has reached its size.
-    for (int i = 0; i < 600; ++i) game.frame();
+    for (int i = 0; i < 600; ++i)
+        game.frame();
     kb::test::gAllocations = 0;
     kb::test::gCountAllocations = true;
-    for (int i = 0; i < 600; ++i) game.frame();
+    for (int i = 0; i < 600; ++i)
+        game.frame();
     kb::test::gCountAllocations = false;
     EXPECT_EQ(kb::test::gAllocations.load(), 0);
     EXPECT_GT(game.engine().find("Busy1")->getComponent<Busy>()->ticks, 60);

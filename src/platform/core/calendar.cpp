@@ -7,7 +7,9 @@
 namespace kb {
 namespace {
 
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool leap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysIn(int y, int m) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -76,7 +78,9 @@ CalendarDate today() {
     return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void setFixed(std::optional<CalendarDate> date) { fixedDate = date; }
+void setFixed(std::optional<CalendarDate> date) {
+    fixedDate = date;
+}
 
 } // namespace Calendar
 } // namespace kb

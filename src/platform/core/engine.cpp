@@ -40,7 +40,9 @@ Engine* gCurrentEngine = nullptr;
 } // namespace
 
 namespace routine_detail {
-RoutineSlot* current() { return tCurrentSlot; }
+RoutineSlot* current() {
+    return tCurrentSlot;
+}
 
 void setWait(std::coroutine_handle<> h, WaitKind kind, double seconds) {
     RoutineSlot* slot = tCurrentSlot;
@@ -141,8 +143,10 @@ RoutineId Engine::startRoutine(Behaviour& owner, Routine routine) {
 void Engine::stopRoutine(const Behaviour& owner, RoutineId id) {
     for (auto& s : routines_->slots)
         if (s->id == id.value && s->owner.get() == &owner && !s->dead) {
-            if (s->running) s->stopRequested = true;
-            else RoutineRunner::release(*s);
+            if (s->running)
+                s->stopRequested = true;
+            else
+                RoutineRunner::release(*s);
         }
     routines_->compact();
 }
@@ -150,15 +154,18 @@ void Engine::stopRoutine(const Behaviour& owner, RoutineId id) {
 void Engine::stopRoutines(const Behaviour& owner) {
     for (auto& s : routines_->slots)
         if (!s->dead && s->owner.get() == &owner) {
-            if (s->running) s->stopRequested = true;
-            else RoutineRunner::release(*s);
+            if (s->running)
+                s->stopRequested = true;
+            else
+                RoutineRunner::release(*s);
         }
     routines_->compact();
 }
 
 std::size_t Engine::routineCount() const {
     std::size_t n = 0;
-    for (auto& s : routines_->slots) n += s->dead ? 0 : 1;
+    for (auto& s : routines_->slots)
+        n += s->dead ? 0 : 1;
     return n;
 }
 
@@ -177,11 +184,21 @@ void Engine::runRoutines() {
         if (s.waitFrame >= clock_.frameCount) continue;
         bool due = false;
         switch (s.wait) {
-        case WaitKind::NextFrame: due = true; break;
-        case WaitKind::Scaled: due = clock_.time + kTimeEpsilon >= s.until; break;
-        case WaitKind::Unscaled: due = clock_.unscaledTime + kTimeEpsilon >= s.until; break;
-        case WaitKind::Until: due = !s.predicate || s.predicate(); break;
-        case WaitKind::None: due = false; break;
+        case WaitKind::NextFrame:
+            due = true;
+            break;
+        case WaitKind::Scaled:
+            due = clock_.time + kTimeEpsilon >= s.until;
+            break;
+        case WaitKind::Unscaled:
+            due = clock_.unscaledTime + kTimeEpsilon >= s.until;
+            break;
+        case WaitKind::Until:
+            due = !s.predicate || s.predicate();
+            break;
+        case WaitKind::None:
+            due = false;
+            break;
         }
         if (!due) continue;
         s.predicate = nullptr;
@@ -207,13 +224,17 @@ Engine::~Engine() {
 void Engine::shutdown() {
     // Tear down as a scene unload does, so behaviours see onDisable/onDestroy.
     unloadScene();
-    while (!persistentView_.empty()) destroyNow(*persistentView_.back());
-    for (auto& s : routines_->slots) RoutineRunner::release(*s);
+    while (!persistentView_.empty())
+        destroyNow(*persistentView_.back());
+    for (auto& s : routines_->slots)
+        RoutineRunner::release(*s);
     routines_->slots.clear();
     scheduled_.clear();
 }
 
-Engine* Engine::current() { return gCurrentEngine; }
+Engine* Engine::current() {
+    return gCurrentEngine;
+}
 
 void Engine::addSystem(EngineSystem& system) {
     if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end())
@@ -260,11 +281,14 @@ void Engine::registerScene(std::string name, SceneBuilder builder) {
     scenes_[std::move(name)] = std::move(builder);
 }
 
-bool Engine::hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+bool Engine::hasScene(std::string_view name) const {
+    return scenes_.find(name) != scenes_.end();
+}
 
 std::vector<std::string> Engine::sceneNames() const {
     std::vector<std::string> out;
-    for (auto& [name, builder] : scenes_) out.push_back(name);
+    for (auto& [name, builder] : scenes_)
+        out.push_back(name);
     return out;
 }
 
@@ -313,7 +337,8 @@ void Engine::goLive(Scene& scene) {
     scene.live_ = true;
     liveDirty_ = true;
     // Every active object's awake()/onEnable() in tree order, then every start().
-    for (std::size_t i = 0; i < scene.rootView_.size(); ++i) syncTree(*scene.rootView_[i]);
+    for (std::size_t i = 0; i < scene.rootView_.size(); ++i)
+        syncTree(*scene.rootView_[i]);
     runPendingStarts();
     if (onSceneLoaded) onSceneLoaded(scene.name());
 }
@@ -322,9 +347,11 @@ void Engine::unloadScene() {
     liveDirty_ = true;
     ++freeEpoch_;
     if (!scene_) return;
-    for (EngineSystem* s : systems_) s->sceneUnloading(*scene_);
+    for (EngineSystem* s : systems_)
+        s->sceneUnloading(*scene_);
     Scene& scene = *scene_;
-    while (!scene.rootView_.empty()) destroyNow(*scene.rootView_.back());
+    while (!scene.rootView_.empty())
+        destroyNow(*scene.rootView_.back());
     scene_.reset();
 }
 
@@ -348,7 +375,8 @@ void Engine::dontDestroyOnLoad(GameObject& root) {
     if (!self) return;
     std::function<void(GameObject&)> clearScene = [&](GameObject& o) {
         o.scene_ = nullptr;
-        for (GameObject* c : o.childView_) clearScene(*c);
+        for (GameObject* c : o.childView_)
+            clearScene(*c);
     };
     clearScene(root);
     persistentView_.push_back(&root);
@@ -431,7 +459,8 @@ void Engine::computeActive(GameObject& object, bool parentActive) {
     const bool was = object.activeInHierarchy_;
     object.activeInHierarchy_ = now;
     if (was && !now)
-        for (auto& b : object.behaviours_) stopRoutines(*b); // routines stop on deactivation
+        for (auto& b : object.behaviours_)
+            stopRoutines(*b); // routines stop on deactivation
     for (std::size_t i = 0; i < object.childView_.size(); ++i)
         computeActive(*object.childView_[i], now);
 }
@@ -466,18 +495,24 @@ void Engine::syncTree(GameObject& root) {
     std::vector<Handle<GameObject>> order;
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
         order.push_back(o.handle());
-        for (GameObject* c : o.childView_) collect(*c);
+        for (GameObject* c : o.childView_)
+            collect(*c);
     };
     collect(root);
     for (auto& h : order) {
         GameObject* o = h.get();
         if (!o) continue;
-        for (std::size_t i = 0; i < o->behaviours_.size(); ++i) reconcile(*o->behaviours_[i]);
+        for (std::size_t i = 0; i < o->behaviours_.size(); ++i)
+            reconcile(*o->behaviours_[i]);
     }
 }
 
-void Engine::objectActivated(GameObject& object) { syncTree(object); }
-void Engine::objectDeactivated(GameObject& object) { syncTree(object); }
+void Engine::objectActivated(GameObject& object) {
+    syncTree(object);
+}
+void Engine::objectDeactivated(GameObject& object) {
+    syncTree(object);
+}
 
 void Engine::behaviourAdded(Behaviour& behaviour) {
     if (!isLive(*behaviour.owner_)) return;
@@ -508,7 +543,6 @@ void Engine::runPendingStarts() {
     }
 }
 
-
 // ---------------------------------------------------------------- [SECTION] Frame loop
 
 namespace {
@@ -525,14 +559,17 @@ void Engine::collectLive(GameObject& o) {
         Behaviour& b = *o.behaviours_[i];
         if (b.started_ && callable(b, o)) live_.push_back(&b);
     }
-    for (std::size_t i = 0; i < o.childView_.size(); ++i) collectLive(*o.childView_[i]);
+    for (std::size_t i = 0; i < o.childView_.size(); ++i)
+        collectLive(*o.childView_[i]);
 }
 
 void Engine::rebuildLiveList() {
     live_.clear();
-    for (std::size_t i = 0; i < persistentView_.size(); ++i) collectLive(*persistentView_[i]);
+    for (std::size_t i = 0; i < persistentView_.size(); ++i)
+        collectLive(*persistentView_[i]);
     if (scene_)
-        for (std::size_t i = 0; i < scene_->rootView_.size(); ++i) collectLive(*scene_->rootView_[i]);
+        for (std::size_t i = 0; i < scene_->rootView_.size(); ++i)
+            collectLive(*scene_->rootView_[i]);
     liveDirty_ = false;
 }
 
@@ -562,7 +599,8 @@ void Engine::runFrame(float unscaledDeltaSeconds) {
     clock_.time += double(dt) * clock_.timeScale;
     ++clock_.frameCount;
 
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameStart();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->frameStart();
     runPendingStarts();
     runScheduled();
 
@@ -576,7 +614,8 @@ void Engine::runFrame(float unscaledDeltaSeconds) {
         clock_.deltaTime = clock_.fixedDeltaTime;
         runPendingStarts();
         forEachBehaviour([](Behaviour& b) { b.fixedUpdate(); });
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(clock_.fixedDeltaTime);
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->physicsStep(clock_.fixedDeltaTime);
         clock_.deltaTime = frameDelta;
         clock_.inFixedStep = false;
     }
@@ -585,9 +624,11 @@ void Engine::runFrame(float unscaledDeltaSeconds) {
     runPendingStarts();
     forEachBehaviour([](Behaviour& b) { b.update(); });
     runRoutines();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterRoutines();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->afterRoutines();
     forEachBehaviour([](Behaviour& b) { b.lateUpdate(); });
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->render();
     endFrame();
 }
 
@@ -683,7 +724,8 @@ void Engine::destroyNow(GameObject& object) {
     std::vector<Handle<GameObject>> order;
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
         order.push_back(o.handle());
-        for (GameObject* c : o.childView_) collect(*c);
+        for (GameObject* c : o.childView_)
+            collect(*c);
     };
     collect(object);
     object.destroyPending_ = true;
@@ -691,7 +733,8 @@ void Engine::destroyNow(GameObject& object) {
         computeActive(object, false);
         for (auto& h : order)
             if (GameObject* o = h.get())
-                for (std::size_t i = 0; i < o->behaviours_.size(); ++i) reconcile(*o->behaviours_[i]);
+                for (std::size_t i = 0; i < o->behaviours_.size(); ++i)
+                    reconcile(*o->behaviours_[i]);
     }
     for (auto& h : order) {
         GameObject* o = h.get();
@@ -755,7 +798,8 @@ void Engine::endFrame() {
         const std::string name = pending_;
         loadSceneNow(name);
     }
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->endOfFrame();
 }
 
 // ---------------------------------------------------------------- Time and Random facades
@@ -775,14 +819,30 @@ Engine& running() {
 } // namespace
 
 namespace Time {
-double time() { return running().clock().time; }
-double unscaledTime() { return running().clock().unscaledTime; }
-float deltaTime() { return running().clock().deltaTime; }
-float unscaledDeltaTime() { return running().clock().unscaledDeltaTime; }
-float fixedDeltaTime() { return running().clock().fixedDeltaTime; }
-float timeScale() { return running().clock().timeScale; }
-void setTimeScale(float scale) { running().clock().timeScale = std::max(0.0f, scale); }
-std::int64_t frameCount() { return running().clock().frameCount; }
+double time() {
+    return running().clock().time;
+}
+double unscaledTime() {
+    return running().clock().unscaledTime;
+}
+float deltaTime() {
+    return running().clock().deltaTime;
+}
+float unscaledDeltaTime() {
+    return running().clock().unscaledDeltaTime;
+}
+float fixedDeltaTime() {
+    return running().clock().fixedDeltaTime;
+}
+float timeScale() {
+    return running().clock().timeScale;
+}
+void setTimeScale(float scale) {
+    running().clock().timeScale = std::max(0.0f, scale);
+}
+std::int64_t frameCount() {
+    return running().clock().frameCount;
+}
 } // namespace Time
 
 namespace Random {
@@ -792,7 +852,9 @@ int range(int minInclusive, int maxExclusive) {
 float range(float minInclusive, float maxInclusive) {
     return running().random().range(minInclusive, maxInclusive);
 }
-float value() { return running().random().value(); }
+float value() {
+    return running().random().value();
+}
 } // namespace Random
 
 int RandomSource::range(int minInclusive, int maxExclusive) {
@@ -802,7 +864,8 @@ int RandomSource::range(int minInclusive, int maxExclusive) {
     const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
                                 std::numeric_limits<std::uint64_t>::max() % span;
     std::uint64_t x;
-    do x = engine_();
+    do
+        x = engine_();
     while (x >= limit);
     return int(std::int64_t(minInclusive) + std::int64_t(x % span));
 }

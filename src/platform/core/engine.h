@@ -70,11 +70,14 @@ struct ObjectTemplate {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void frameStart() {}     // before scheduled operations: answers from other threads land here
-    virtual void physicsStep(float fixedDeltaSeconds) { (void)fixedDeltaSeconds; } // after fixedUpdate()
-    virtual void afterRoutines() {}  // tweens run here
+    virtual void frameStart() {
+    } // before scheduled operations: answers from other threads land here
+    virtual void physicsStep(float fixedDeltaSeconds) {
+        (void)fixedDeltaSeconds;
+    }                               // after fixedUpdate()
+    virtual void afterRoutines() {} // tweens run here
     virtual void render() {}
-    virtual void endOfFrame() {}     // after destroys and the scene switch
+    virtual void endOfFrame() {} // after destroys and the scene switch
     virtual void sceneUnloading(Scene& scene) { (void)scene; }
 };
 

@@ -50,8 +50,8 @@ public:
     // From a live object (or null). T must expose registryId().
     Handle(T* object) : id_(object ? object->registryId() : ObjectRegistry::Id{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+        : Handle(static_cast<T*>(other.get())) {}
 
     T* get() const { return static_cast<T*>(ObjectRegistry::lookup(id_)); }
     T* operator->() const { return get(); }

@@ -20,13 +20,15 @@ LogState& state() {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
-
 
 } // namespace
 
@@ -36,13 +38,20 @@ void write(LogLevel level, std::string_view message) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
     if (level == LogLevel::Error) ++s.errors;
-    if (s.echo) std::fprintf(stderr, "[%s] %.*s\n", levelName(level), int(message.size()), message.data());
+    if (s.echo)
+        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), int(message.size()), message.data());
     if (s.sink) s.sink(level, message);
 }
 
-void info(std::string_view message) { write(LogLevel::Info, message); }
-void warning(std::string_view message) { write(LogLevel::Warning, message); }
-void error(std::string_view message) { write(LogLevel::Error, message); }
+void info(std::string_view message) {
+    write(LogLevel::Info, message);
+}
+void warning(std::string_view message) {
+    write(LogLevel::Warning, message);
+}
+void error(std::string_view message) {
+    write(LogLevel::Error, message);
+}
 
 Sink setSink(Sink sink) {
     LogState& s = state();
@@ -94,6 +103,8 @@ bool LogCapture::contains(std::string_view fragment) const {
     return text_.find(fragment) != std::string::npos;
 }
 
-int LogCapture::count(LogLevel level) const { return counts_[int(level)]; }
+int LogCapture::count(LogLevel level) const {
+    return counts_[int(level)];
+}
 
 } // namespace kb

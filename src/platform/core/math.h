@@ -50,19 +50,37 @@ struct Vec3 {
     static constexpr Vec3 right() { return {1, 0, 0}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-constexpr float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
+constexpr Vec3 scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+constexpr float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 // Interpolation with the factor clamped to [0, 1], as the game's smoothing code expects.
-constexpr float lerpClamped(float a, float b, float t) { return lerp(a, b, clamp01(t)); }
-constexpr Vec3 lerpClamped(Vec3 a, Vec3 b, float t) { return lerp(a, b, clamp01(t)); }
+constexpr float lerpClamped(float a, float b, float t) {
+    return lerp(a, b, clamp01(t));
+}
+constexpr Vec3 lerpClamped(Vec3 a, Vec3 b, float t) {
+    return lerp(a, b, clamp01(t));
+}
 
 // A rotation as a unit quaternion.
 struct Quat {

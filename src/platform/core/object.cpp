@@ -11,7 +11,9 @@ namespace {
 std::uint64_t gTransformStamp = 0;
 }
 
-void Transform::stamp() { version_ = ++gTransformStamp; }
+void Transform::stamp() {
+    version_ = ++gTransformStamp;
+}
 
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
@@ -20,7 +22,8 @@ Transform* Transform::parent() const {
 
 std::uint64_t Transform::hierarchyVersion() const {
     std::uint64_t v = version_;
-    for (const Transform* t = parent(); t; t = t->parent()) v = std::max(v, t->version_);
+    for (const Transform* t = parent(); t; t = t->parent())
+        v = std::max(v, t->version_);
     return v;
 }
 
@@ -69,7 +72,9 @@ void Transform::lookAt(Vec3 worldTarget) {
     setRotation(Quat::euler(pitch, yaw, 0));
 }
 
-int Transform::childCount() const { return owner_.childCount(); }
+int Transform::childCount() const {
+    return owner_.childCount();
+}
 
 Transform* Transform::child(int index) const {
     GameObject* c = owner_.child(index);
@@ -102,7 +107,7 @@ GameObject* GameObject::child(int index) const {
 }
 
 int GameObject::siblingIndex() const {
-    const auto& siblings = parent_ ? parent_->childView_
+    const auto& siblings = parent_  ? parent_->childView_
                            : scene_ ? scene_->rootView_
                                     : engine_->persistentObjects();
     auto it = std::find(siblings.begin(), siblings.end(), this);
@@ -147,7 +152,8 @@ std::unique_ptr<GameObject> takeFrom(std::vector<std::unique_ptr<GameObject>>& f
 
 void setSceneOfTree(GameObject& root, Scene* scene, void (*assign)(GameObject&, Scene*)) {
     assign(root, scene);
-    for (GameObject* c : root.children()) setSceneOfTree(*c, scene, assign);
+    for (GameObject* c : root.children())
+        setSceneOfTree(*c, scene, assign);
 }
 } // namespace
 
@@ -162,9 +168,12 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     const Quat worldRot = transform.rotation();
 
     std::unique_ptr<GameObject> self;
-    if (parent_) self = takeFrom(parent_->children_, parent_->childView_, this);
-    else if (scene_) self = takeFrom(scene_->roots_, scene_->rootView_, this);
-    else self = takeFrom(engine_->persistent_, engine_->persistentView_, this);
+    if (parent_)
+        self = takeFrom(parent_->children_, parent_->childView_, this);
+    else if (scene_)
+        self = takeFrom(scene_->roots_, scene_->rootView_, this);
+    else
+        self = takeFrom(engine_->persistent_, engine_->persistentView_, this);
     if (!self) return;
 
     parent_ = newParent;
@@ -197,7 +206,9 @@ void GameObject::attach(std::unique_ptr<Behaviour> behaviour) {
     engine_->behaviourAdded(b);
 }
 
-const GameObject* fieldObjectOf(const Behaviour* b) { return b ? &b->gameObject() : nullptr; }
+const GameObject* fieldObjectOf(const Behaviour* b) {
+    return b ? &b->gameObject() : nullptr;
+}
 
 // ---------------------------------------------------------------- Behaviour
 
@@ -208,11 +219,17 @@ const OperationTable& behaviourTable() {
 }
 } // namespace
 
-Behaviour::Behaviour() { id_ = ObjectRegistry::acquire(this); }
+Behaviour::Behaviour() {
+    id_ = ObjectRegistry::acquire(this);
+}
 
-Behaviour::~Behaviour() { ObjectRegistry::release(id_); }
+Behaviour::~Behaviour() {
+    ObjectRegistry::release(id_);
+}
 
-const OperationTable& Behaviour::operations() const { return behaviourTable(); }
+const OperationTable& Behaviour::operations() const {
+    return behaviourTable();
+}
 
 void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -246,12 +263,16 @@ void Behaviour::invokeRepeating(std::string_view operation, float delaySeconds, 
     engine().schedule(*this, *op, delaySeconds, rateSeconds);
 }
 
-void Behaviour::cancelInvoke() { engine().cancelScheduled(*this, {}); }
+void Behaviour::cancelInvoke() {
+    engine().cancelScheduled(*this, {});
+}
 void Behaviour::cancelInvoke(std::string_view operation) {
     if (operation.empty()) return; // an empty name names no operation; cancelInvoke() cancels all
     engine().cancelScheduled(*this, operation);
 }
-bool Behaviour::isInvoking() const { return engine().isScheduled(*this, {}); }
+bool Behaviour::isInvoking() const {
+    return engine().isScheduled(*this, {});
+}
 bool Behaviour::isInvoking(std::string_view operation) const {
     return !operation.empty() && engine().isScheduled(*this, operation);
 }
@@ -259,8 +280,12 @@ bool Behaviour::isInvoking(std::string_view operation) const {
 RoutineId Behaviour::startCoroutine(Routine routine) {
     return engine().startRoutine(*this, std::move(routine));
 }
-void Behaviour::stopCoroutine(RoutineId id) { engine().stopRoutine(*this, id); }
-void Behaviour::stopAllCoroutines() { engine().stopRoutines(*this); }
+void Behaviour::stopCoroutine(RoutineId id) {
+    engine().stopRoutine(*this, id);
+}
+void Behaviour::stopAllCoroutines() {
+    engine().stopRoutines(*this);
+}
 
 // ---------------------------------------------------------------- OperationTable
 
@@ -268,15 +293,24 @@ OperationTable::OperationTable(std::string_view name, std::initializer_list<Tabl
     : className(name) {
     for (const TableEntry& e : entries) {
         switch (e.kind) {
-        case TableEntry::Kind::Op: operations.push_back(e.op); break;
-        case TableEntry::Kind::Field: fields.push_back(e.field); break;
-        case TableEntry::Kind::Instance: instance = e.instance; break;
-        case TableEntry::Kind::Base: base = e.base(); break;
+        case TableEntry::Kind::Op:
+            operations.push_back(e.op);
+            break;
+        case TableEntry::Kind::Field:
+            fields.push_back(e.field);
+            break;
+        case TableEntry::Kind::Instance:
+            instance = e.instance;
+            break;
+        case TableEntry::Kind::Base:
+            base = e.base();
+            break;
         }
     }
     for (std::size_t i = 0; i < operations.size(); ++i)
         for (std::size_t j = i + 1; j < operations.size(); ++j)
-            if (operations[i].name == operations[j].name && operations[i].argc == operations[j].argc)
+            if (operations[i].name == operations[j].name &&
+                operations[i].argc == operations[j].argc)
                 Log::error(std::string(className) + ": operation '" +
                            std::string(operations[i].name) + "' is registered twice with " +
                            std::to_string(operations[i].argc) + " arguments");

@@ -45,11 +45,20 @@ public:
     // Local pose, relative to the parent. Writes go through the setters so that
     // systems (physics, rendering) can notice a move by its version.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; stamp(); }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        stamp();
+    }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q; stamp(); }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q;
+        stamp();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; stamp(); }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        stamp();
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::euler(degrees)); }
 
@@ -198,9 +207,13 @@ private:
 };
 
 // Finds the GameObject a script's `expect active Class.field` reads.
-inline const GameObject* fieldObjectOf(const GameObject* o) { return o; }
+inline const GameObject* fieldObjectOf(const GameObject* o) {
+    return o;
+}
 const GameObject* fieldObjectOf(const Behaviour* b);
-inline const GameObject* fieldObjectOf(const Transform* t) { return t ? &t->gameObject() : nullptr; }
+inline const GameObject* fieldObjectOf(const Transform* t) {
+    return t ? &t->gameObject() : nullptr;
+}
 
 class Behaviour {
 public:

@@ -7,9 +7,8 @@
 // In the class:      KB_BEHAVIOUR(GamePlayManager)
 // In its .cpp:       KB_REGISTER(GamePlayManager,
 //                        KB_OP(levelComplete),
-//                        KB_OP_AS(setCar, void (GamePlayManager::*)(int)),  // one form of an overload
-//                        KB_FIELD(carHealth),
-//                        KB_INSTANCE(instance))
+//                        KB_OP_AS(setCar, void (GamePlayManager::*)(int)),  // one form of an
+//                        overload KB_FIELD(carHealth), KB_INSTANCE(instance))
 // An operation is found by name and argument count, so an overloaded operation has
 // one entry per form.
 
@@ -81,9 +80,12 @@ namespace detail {
 template <class T>
 constexpr ArgKind argKindOf() {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_integral_v<U> || std::is_enum_v<U>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<U>) return ArgKind::Float;
+    if constexpr (std::is_same_v<U, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<U> || std::is_enum_v<U>)
+        return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<U>)
+        return ArgKind::Float;
     else {
         static_assert(std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>,
                       "operations take int, float, bool or string arguments");
@@ -94,11 +96,16 @@ constexpr ArgKind argKindOf() {
 template <class T>
 std::remove_cvref_t<T> argAs(const Arg& a) {
     using U = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<U, bool>) return std::get<bool>(a);
-    else if constexpr (std::is_enum_v<U>) return static_cast<U>(std::get<int>(a));
-    else if constexpr (std::is_integral_v<U>) return static_cast<U>(std::get<int>(a));
-    else if constexpr (std::is_floating_point_v<U>) return static_cast<U>(std::get<float>(a));
-    else return U(std::get<std::string>(a));
+    if constexpr (std::is_same_v<U, bool>)
+        return std::get<bool>(a);
+    else if constexpr (std::is_enum_v<U>)
+        return static_cast<U>(std::get<int>(a));
+    else if constexpr (std::is_integral_v<U>)
+        return static_cast<U>(std::get<int>(a));
+    else if constexpr (std::is_floating_point_v<U>)
+        return static_cast<U>(std::get<float>(a));
+    else
+        return U(std::get<std::string>(a));
 }
 
 template <class M>
@@ -137,14 +144,22 @@ TableEntry makeOp(std::string_view name) {
 
 template <class V>
 FieldValue toFieldValue(const V& v) {
-    if constexpr (std::is_same_v<V, bool>) return v;
-    else if constexpr (std::is_enum_v<V>) return static_cast<int>(v);
-    else if constexpr (std::is_integral_v<V>) return static_cast<int>(v);
-    else if constexpr (std::is_same_v<V, float>) return v;
-    else if constexpr (std::is_same_v<V, double>) return v;
-    else if constexpr (std::is_convertible_v<V, std::string_view>) return std::string(v);
-    else if constexpr (std::is_pointer_v<V>) return fieldObjectOf(v);
-    else return fieldObjectOf(v.get());
+    if constexpr (std::is_same_v<V, bool>)
+        return v;
+    else if constexpr (std::is_enum_v<V>)
+        return static_cast<int>(v);
+    else if constexpr (std::is_integral_v<V>)
+        return static_cast<int>(v);
+    else if constexpr (std::is_same_v<V, float>)
+        return v;
+    else if constexpr (std::is_same_v<V, double>)
+        return v;
+    else if constexpr (std::is_convertible_v<V, std::string_view>)
+        return std::string(v);
+    else if constexpr (std::is_pointer_v<V>)
+        return fieldObjectOf(v);
+    else
+        return fieldObjectOf(v.get());
 }
 
 template <class M>
@@ -172,31 +187,33 @@ TableEntry makeField(std::string_view name) {
 } // namespace kb
 
 // Declares the operation table of a behaviour class. Put it in the class body.
-#define KB_BEHAVIOUR(Class)                                                                       \
-public:                                                                                           \
-    static const ::kb::OperationTable& table();                                                   \
-    const ::kb::OperationTable& operations() const override { return table(); }                   \
-                                                                                                  \
+#define KB_BEHAVIOUR(Class)                                                                        \
+public:                                                                                            \
+    static const ::kb::OperationTable& table();                                                    \
+    const ::kb::OperationTable& operations() const override {                                      \
+        return table();                                                                            \
+    }                                                                                              \
+                                                                                                   \
 private:
 
 // Defines the operation table in the class's .cpp file.
-#define KB_REGISTER(Class, ...)                                                                   \
-    const ::kb::OperationTable& Class::table() {                                                  \
-        using Self [[maybe_unused]] = Class;                                                      \
-        static const ::kb::OperationTable t{#Class, {__VA_ARGS__}};                               \
-        return t;                                                                                 \
+#define KB_REGISTER(Class, ...)                                                                    \
+    const ::kb::OperationTable& Class::table() {                                                   \
+        using Self [[maybe_unused]] = Class;                                                       \
+        static const ::kb::OperationTable t{#Class, {__VA_ARGS__}};                                \
+        return t;                                                                                  \
     }
 
 #define KB_OP(name) ::kb::detail::makeOp<&Self::name>(#name)
 #define KB_OP_AS(name, ...) ::kb::detail::makeOp<static_cast<__VA_ARGS__>(&Self::name)>(#name)
 #define KB_FIELD(name) ::kb::detail::makeField<&Self::name>(#name)
-#define KB_INSTANCE(field)                                                                        \
-    ::kb::TableEntry {                                                                            \
-        ::kb::TableEntry::Kind::Instance, {}, {},                                                 \
-            []() -> ::kb::Behaviour* { return Self::field.get(); }                                \
+#define KB_INSTANCE(field)                                                                         \
+    ::kb::TableEntry {                                                                             \
+        ::kb::TableEntry::Kind::Instance, {}, {},                                                  \
+            []() -> ::kb::Behaviour* { return Self::field.get(); }                                 \
     }
-#define KB_BASE(BaseClass)                                                                        \
-    ::kb::TableEntry {                                                                            \
-        ::kb::TableEntry::Kind::Base, {}, {}, nullptr,                                            \
-            []() -> const ::kb::OperationTable* { return &BaseClass::table(); }                   \
+#define KB_BASE(BaseClass)                                                                         \
+    ::kb::TableEntry {                                                                             \
+        ::kb::TableEntry::Kind::Base, {}, {}, nullptr,                                             \
+            []() -> const ::kb::OperationTable* { return &BaseClass::table(); }                    \
     }

@@ -95,13 +95,21 @@ struct WaitAwaiter {
     WaitKind kind;
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const { routine_detail::setWait(h, kind, seconds); }
+    void await_suspend(std::coroutine_handle<> h) const {
+        routine_detail::setWait(h, kind, seconds);
+    }
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter waitSeconds(double seconds) { return {WaitKind::Scaled, seconds}; }
-inline WaitAwaiter waitRealtime(double seconds) { return {WaitKind::Unscaled, seconds}; }
-inline WaitAwaiter nextFrame() { return {WaitKind::NextFrame, 0}; }
+inline WaitAwaiter waitSeconds(double seconds) {
+    return {WaitKind::Scaled, seconds};
+}
+inline WaitAwaiter waitRealtime(double seconds) {
+    return {WaitKind::Unscaled, seconds};
+}
+inline WaitAwaiter nextFrame() {
+    return {WaitKind::NextFrame, 0};
+}
 
 struct UntilAwaiter {
     std::function<bool()> predicate;
@@ -111,6 +119,8 @@ struct UntilAwaiter {
     }
     void await_resume() const noexcept {}
 };
-inline UntilAwaiter waitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
+inline UntilAwaiter waitUntil(std::function<bool()> predicate) {
+    return {std::move(predicate)};
+}
 
 } // namespace kb

@@ -19,7 +19,8 @@ bool isControlOrSpace(char c) {
 
 std::string printableForLog(std::string_view text, std::size_t maxShown) {
     std::string out;
-    for (char c : text.substr(0, maxShown)) out.push_back(isControlOrSpace(c) && c != ' ' ? '?' : c);
+    for (char c : text.substr(0, maxShown))
+        out.push_back(isControlOrSpace(c) && c != ' ' ? '?' : c);
     if (text.size() > maxShown) out.append("...");
     return out;
 }

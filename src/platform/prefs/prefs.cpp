@@ -1,9 +1,9 @@
 #include "prefs/prefs.h"
 
 #include "core/log.h"
-#include "text/number_format.h"
 #include "prefs/move_aside.h"
 #include "prefs/pref_database.h"
+#include "text/number_format.h"
 
 #include <bit>
 #include <cstdint>

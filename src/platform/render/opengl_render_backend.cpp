@@ -386,8 +386,7 @@ unsigned OpenGlRenderBackend::textureFor(const std::string& sprite) {
     if (auto it = textures_.find(sprite); it != textures_.end()) return it->second;
     const SpriteImage* img = sprites_.find(sprite);
     if (!img) {
-        Log::warning("GL renderer: no sprite or texture named '" + sprite +
-                     "'; drawing it plain");
+        Log::warning("GL renderer: no sprite or texture named '" + sprite + "'; drawing it plain");
         textures_.emplace(sprite, whiteTexture_); // said once
         return whiteTexture_;
     }

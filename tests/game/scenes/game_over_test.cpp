@@ -58,8 +58,8 @@ TEST_F(GameOver, WithoutALevelPlayedRestartFollowsTheMode) {
 TEST_F(GameOver, ALevelWithoutDataIsRefusedAndTheScreenStays) {
     ASSERT_TRUE(engine.loadSceneNow("GameOver"));
     EXPECT_FALSE(loadGameplayLevel(engine, "Car_Parking", levelCount("Car_Parking")));
-    const std::string refused = "mode 1 has no level " + std::to_string(levelCount("Car_Parking")) +
-                                " in 'Car_Parking'";
+    const std::string refused =
+        "mode 1 has no level " + std::to_string(levelCount("Car_Parking")) + " in 'Car_Parking'";
     EXPECT_TRUE(log.contains(refused)) << log.text();
     EXPECT_FALSE(loadGameplayLevel(engine, "Day", -1));
     EXPECT_TRUE(log.contains("mode 0 has no level -1 in 'Day'")) << log.text();

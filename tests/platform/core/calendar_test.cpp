@@ -29,8 +29,12 @@ TEST(CalendarDate, ParsesRealDatesOnly) {
 
 TEST(CalendarDate, DayNumbersCountAcrossMonthsYearsAndLeapDays) {
     EXPECT_EQ((CalendarDate{1970, 1, 1}).daysSinceEpoch(), 0);
-    EXPECT_EQ((CalendarDate{2024, 3, 1}).daysSinceEpoch() - (CalendarDate{2024, 2, 28}).daysSinceEpoch(), 2);
-    EXPECT_EQ((CalendarDate{2027, 1, 1}).daysSinceEpoch() - (CalendarDate{2026, 12, 31}).daysSinceEpoch(), 1);
+    EXPECT_EQ((CalendarDate{2024, 3, 1}).daysSinceEpoch() -
+                  (CalendarDate{2024, 2, 28}).daysSinceEpoch(),
+              2);
+    EXPECT_EQ((CalendarDate{2027, 1, 1}).daysSinceEpoch() -
+                  (CalendarDate{2026, 12, 31}).daysSinceEpoch(),
+              1);
     for (long day = -800; day < 30000; day += 37) {
         const CalendarDate d = CalendarDate::fromDaysSinceEpoch(day);
         EXPECT_EQ(d.daysSinceEpoch(), day) << d.text();

@@ -14,7 +14,8 @@ struct Journal {
     void add(std::string line) { lines.push_back(std::move(line)); }
     std::string joined() const {
         std::string s;
-        for (auto& l : lines) s += (s.empty() ? "" : " ") + l;
+        for (auto& l : lines)
+            s += (s.empty() ? "" : " ") + l;
         return s;
     }
     void clear() { lines.clear(); }
@@ -55,7 +56,8 @@ public:
 
 // Runs frames of 1/60 s.
 inline void frames(Engine& e, int n, float dt = 1.0f / 60.0f) {
-    for (int i = 0; i < n; ++i) e.runFrame(dt);
+    for (int i = 0; i < n; ++i)
+        e.runFrame(dt);
 }
 
 } // namespace kb::test

@@ -221,7 +221,8 @@ TEST(RandomSource, SeededDrawsRepeatAndKeepTheirBounds) {
     EXPECT_EQ(a.range(2.0f, 2.0f), 2.0f);
     RandomSource c(43);
     int same = 0;
-    for (int i = 0; i < 50; ++i) same += c.range(0, 1000) == b.range(0, 1000);
+    for (int i = 0; i < 50; ++i)
+        same += c.range(0, 1000) == b.range(0, 1000);
     EXPECT_LT(same, 5);
 }
 

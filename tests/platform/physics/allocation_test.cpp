@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <new>
 
-
 using namespace kb;
 
 namespace {

@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <new>
 
-
-
 namespace kb {
 namespace {
 

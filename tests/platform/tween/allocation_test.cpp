@@ -1,7 +1,6 @@
 // A steady tween pass allocates nothing: every global allocation is counted while a
 // window is open.
 
-
 #include "core/core.h"
 #include "tween/tween_system.h"
 
@@ -13,7 +12,6 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-
 
 using namespace kb;
 
