@@ -5,6 +5,8 @@
 #include "modes/neon_finish.h"
 #include "physics/box_collider.h"
 #include "play/arrow_manager.h"
+#include "play/driving_gameplay_mission.h"
+#include "play/indicator_buttons.h"
 #include "ui/button.h"
 #include "ui/ui_system.h"
 #include "vehicle/control_button.h"
@@ -146,6 +148,8 @@ const char* Autopilot::phaseName(Phase phase) {
         return "parked";
     case Phase::Recover:
         return "recover";
+    case Phase::Hold:
+        return "hold";
     }
     return "?";
 }
@@ -178,6 +182,9 @@ void Autopilot::reset() {
     previousBoxTouched_ = false;
     backingIn_ = false;
     lastEnginePress_ = -1000000;
+    lastIndicatorPress_ = -1000000;
+    indicatorProblemLogged_ = false;
+    rules_.reset();
     engineProblemLogged_ = false;
     controlsProblemLogged_ = false;
     progressStep_ = step_;
@@ -465,12 +472,11 @@ Autopilot::Command Autopilot::plan(const VehicleController& car) {
     return {-1, tuning.reverseKmh + 2, (alpha > 0 ? -1.0f : 1.0f) * car.maxSteerAngle};
 }
 
-float Autopilot::carAheadLimitKmh(const VehicleController& car) {
+float Autopilot::carAheadStopMetres(const VehicleController& car, float routeMetres) {
     if (step_ - obstaclesScannedAt_ >= (long long)(kObstacleScanSeconds / dt_))
         rescanObstacles(car);
     const CarFrame cf = frameOf(car);
-    const float toTarget = (target_.center - cf.position).length();
-    float limit = 1e9f;
+    float metres = 1e9f;
     for (const Handle<GameObject>& h : obstacles_) {
         const GameObject* o = h.get();
         if (!o || !o->activeInHierarchy()) continue;
@@ -478,11 +484,73 @@ float Autopilot::carAheadLimitKmh(const VehicleController& car) {
         const float ahead = dot(d, cf.forward);
         const float across = std::fabs(dot(d, cf.right));
         if (ahead <= 0 || ahead > 30 || across > car.width * 0.9f + 0.4f) continue;
-        if (ahead > toTarget + 1) continue; // beyond where this leg ends
-        const float gap = std::max(0.0f, ahead - car.length - 2.5f);
-        limit = std::min(limit, std::sqrt(2 * tuning.stopDecel * gap) * kKmhPerMs);
+        if (ahead > routeMetres + 1) continue; // beyond where the route ends
+        metres = std::min(metres, std::max(0.0f, ahead - car.length - 2.5f));
     }
-    return limit;
+    return metres;
+}
+
+// The route as far as a player can see it: the arrow's target, the next checkpoint's
+// preview, and the parking zone once the last checkpoint is in view.
+int Autopilot::rulesRoute(Vec3* points) const {
+    int count = 0;
+    points[count++] = target_.center;
+    if (target_.kind != TargetKind::Waypoint) return count;
+    const GameObject* last = target_.object.get();
+    if (GameObject* p = target_.preview.get(); p && p->activeInHierarchy()) {
+        points[count++] = flat(p->transform.position());
+        last = p;
+    }
+    const DrivingGameplayMission* mission = DrivingGameplayMission::instance.get();
+    if (last && mission && mission->parkingZone && last->parent() &&
+        last->parent() == mission->checkpointsParent &&
+        last->siblingIndex() + 1 >= last->parent()->childCount())
+        points[count++] = flat(mission->parkingZone->transform.position());
+    return count;
+}
+
+void Autopilot::signal(const VehicleController& car, int side) {
+    const IndicatorState wanted = side == 2 ? IndicatorState::Left : IndicatorState::Right;
+    if (car.indicatorState == wanted) return;
+    if (step_ - lastIndicatorPress_ < (long long)(kEnginePressSeconds / dt_)) return;
+    lastIndicatorPress_ = step_;
+    if (IndicatorButtons* buttons = IndicatorButtons::instance.get()) {
+        side == 2 ? buttons->pressLeftIndicator() : buttons->pressRightIndicator();
+        return;
+    }
+    if (Dashboard* dash = Dashboard::instance.get()) {
+        side == 2 ? dash->pressLeftIndicator() : dash->pressRightIndicator();
+        return;
+    }
+    if (!indicatorProblemLogged_)
+        Log::warning("autopilot: a turn needs the indicator and there are no indicator buttons");
+    indicatorProblemLogged_ = true;
+}
+
+void Autopilot::obeyRules(const VehicleController& car, Command& c) {
+    Vec3 points[4];
+    const int count = rulesRoute(points);
+    const AutopilotRules::Advice& advice =
+        rules_.advise(engine_.activeScene(), car, points, count, step_, dt_);
+    if (advice.indicator != 0) signal(car, advice.indicator);
+
+    float routeMetres = 0;
+    Vec3 a = frameOf(car).position;
+    for (int i = 0; i < count; ++i) {
+        routeMetres += (flat(points[i]) - a).length();
+        a = flat(points[i]);
+    }
+    // Behind a car or a person: never inside a no-stop zone when there is room before it.
+    const float behind = advice.placeStop(carAheadStopMetres(car, routeMetres));
+    const float stop = std::min(behind, advice.stopMetres);
+    c.speedKmh = std::min(c.speedKmh, advice.limitKmh);
+    if (stop > 1e8f) return;
+    const float along = car.speedKmh() * float(car.direction());
+    const float stopKmh = stop <= 0.3f ? 0.0f : std::sqrt(2 * tuning.stopDecel * stop) * kKmhPerMs;
+    if (stopKmh >= c.speedKmh) return;
+    c.speedKmh = stopKmh;
+    if (stop <= 0.3f || along > stopKmh + 1.5f) c.hold = true;
+    if (stop <= 0.3f && car.speedKmh() == 0) phase_ = Phase::Hold;
 }
 
 void Autopilot::rescanObstacles(const VehicleController& car) {
@@ -546,7 +614,10 @@ void Autopilot::apply(MobileControls& controls, const VehicleController& car, co
     // stop on the way to a speed it wants (that would select the other gear).
     const float along = car.speedKmh() * float(car.direction());
     bool gas = false, brake = false;
-    if (c.direction > 0) {
+    if (c.direction > 0 && c.hold) {
+        // Brake while rolling; standing, let go, so the held brake does not select reverse.
+        brake = car.speedKmh() > 0;
+    } else if (c.direction > 0) {
         if (car.inReverse() || along < 0)
             gas = true;
         else if (along < c.speedKmh - 0.5f)
@@ -643,8 +714,7 @@ void Autopilot::physicsStep(float fixedDeltaSeconds) {
     }
     refreshTarget(*car);
     Command c = plan(*car);
-    if (c.direction > 0 && phase_ != Phase::Parked)
-        c.speedKmh = std::min(c.speedKmh, carAheadLimitKmh(*car));
+    if (c.direction > 0 && phase_ != Phase::Parked && phase_ != Phase::LeaveBox) obeyRules(*car, c);
     watchProgress(*car, c);
     apply(*controls, *car, c);
 }

@@ -8,7 +8,9 @@
 //   steering  pure pursuit toward a look-ahead point on the route (car -> target ->
 //             next checkpoint); the look-ahead grows with speed
 //   speed     the least of the cruise limit, the curvature limit, a stopping profile to
-//             the next box and to a car ahead
+//             the next box and to a car ahead, and what the traffic rules ahead ask
+//             (AutopilotRules: signs, lights, crossings, no-stop zones)
+//   signals   a turn-signal volume ahead: the matching indicator button is pressed
 //   boxes     a box is entered along its axis from its open side, slowly; a reverse box
 //             is approached to a pose past its entry and backed in along the axis; while
 //             the car is in a box (its bar runs, or it is parked) every control is let go
@@ -17,6 +19,7 @@
 //
 // It keeps its own step counter as its clock, so a run is the same on every machine.
 
+#include "app/autopilot_rules.h"
 #include "core/automation.h"
 #include "core/engine.h"
 #include "core/handle.h"
@@ -60,6 +63,7 @@ public:
         LeaveBox,    // backing out of the box just done
         Parked,      // in a box: every control let go
         Recover,     // reverse-and-retry after getting stuck
+        Hold,        // standing where a rule or the traffic asks it to
     };
 
     explicit Autopilot(Engine& engine);
@@ -74,6 +78,8 @@ public:
     bool on() const { return on_; }
     Phase phase() const { return phase_; }
     int stuckRecoveries() const { return recoveries_; }
+    const AutopilotRules& rules() const { return rules_; }
+    AutopilotRules& rules() { return rules_; }
     static const char* phaseName(Phase phase);
 
     // EngineSystem
@@ -96,6 +102,7 @@ private:
         int direction = 0;  // 1 forward, -1 backward, 0 let go of everything
         float speedKmh = 0; // wanted speed in that direction
         float steerDegrees = 0;
+        bool hold = false; // brake to a stand (and let go once standing)
     };
 
     void reset();
@@ -108,7 +115,11 @@ private:
     Command plan(const VehicleController& car);
     Command follow(const VehicleController& car, const Vec3* points, int count, int direction,
                    float speedKmh) const;
-    float carAheadLimitKmh(const VehicleController& car);
+    // Metres the car's centre may still travel before standing behind what is ahead.
+    float carAheadStopMetres(const VehicleController& car, float routeMetres);
+    int rulesRoute(Vec3* points) const; // at most 4 points
+    void obeyRules(const VehicleController& car, Command& command);
+    void signal(const VehicleController& car, int side);
     void rescanObstacles(const VehicleController& car);
     void watchProgress(const VehicleController& car, Command& command);
     void apply(MobileControls& controls, const VehicleController& car, const Command& command);
@@ -128,6 +139,9 @@ private:
     Vec3 stageStart_{};
 
     long long lastEnginePress_ = -1000000;
+    long long lastIndicatorPress_ = -1000000;
+    bool indicatorProblemLogged_ = false;
+    AutopilotRules rules_;
     bool engineProblemLogged_ = false;
 
     Vec3 progressAnchor_{};
