@@ -186,13 +186,41 @@ void TrafficCar::sense(const TrafficView& view) {
     const float halfL = 0.5f * length, halfW = 0.5f * width;
 
     // The corridor ahead of the front bumper.
+    // One walk along the route, lane by lane and segment by segment (the samples only move
+    // forward), giving exactly the points routePose gives at each distance.
     sampleCount_ = 0;
+    int laneIndex = 0;
+    int segment = 0;
     for (int k = 0; k < kSamples; ++k) {
-        LanePose p;
-        const bool onRoute = routePose(net, halfL + k * kSampleStep, p);
-        samples_[std::size_t(k)] = flat(p.position);
+        const float ahead = halfL + k * kSampleStep;
+        float s = s_ + ahead;
+        for (int i = 0; i < laneIndex; ++i)
+            s -= net.lane(route_[std::size_t(i)]).length;
+        while (laneIndex + 1 < routeCount_ && s > net.lane(route_[std::size_t(laneIndex)]).length) {
+            s -= net.lane(route_[std::size_t(laneIndex)]).length;
+            ++laneIndex;
+            segment = 0;
+        }
+        const Lane& lane = net.lane(route_[std::size_t(laneIndex)]);
+        if (lane.points.size() < 2 || s > lane.length) {
+            // Past the end of the route, or a lane too short to walk: as routePose has it.
+            LanePose p;
+            const bool onRoute = routePose(net, ahead, p);
+            samples_[std::size_t(k)] = flat(p.position);
+            ++sampleCount_;
+            if (!onRoute) break; // the town ends here; nothing is looked for beyond
+            continue;
+        }
+        const int last = int(lane.points.size()) - 2;
+        while (segment < last && lane.arc[std::size_t(segment) + 1] <= s)
+            ++segment;
+        const Vec3 a = lane.points[std::size_t(segment)];
+        const Vec3 b = lane.points[std::size_t(segment) + 1];
+        const float seg = lane.arc[std::size_t(segment) + 1] - lane.arc[std::size_t(segment)];
+        const float t =
+            seg > 1e-6f ? std::clamp((s - lane.arc[std::size_t(segment)]) / seg, 0.0f, 1.0f) : 0;
+        samples_[std::size_t(k)] = flat(lerp(a, b, t));
         ++sampleCount_;
-        if (!onRoute) break; // the town ends here; nothing is looked for beyond
     }
     const float reach = halfL + kSamples * kSampleStep;
 
