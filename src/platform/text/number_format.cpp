@@ -140,19 +140,19 @@ FormatSpec parseFormat(std::string_view format) {
     if (format == "0") return {FormatSpec::Kind::Fixed, 0};
     const char letter = format.front();
     const std::string_view rest = format.substr(1);
-    FormatSpec spec;
+    FormatSpec parsed;
     if (letter == 'F' || letter == 'f')
-        spec.kind = FormatSpec::Kind::Fixed;
+        parsed.kind = FormatSpec::Kind::Fixed;
     else if (letter == 'N' || letter == 'n')
-        spec.kind = FormatSpec::Kind::Grouped;
+        parsed.kind = FormatSpec::Kind::Grouped;
     else
-        spec.kind = FormatSpec::Kind::Unknown;
+        parsed.kind = FormatSpec::Kind::Unknown;
     const bool digitsOnly =
         std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (spec.kind != FormatSpec::Kind::Unknown && digitsOnly && rest.size() <= 2) {
-        spec.decimals = 2; // C#'s number of decimals when the format gives none
-        if (!rest.empty()) std::from_chars(rest.data(), rest.data() + rest.size(), spec.decimals);
-        return spec;
+    if (parsed.kind != FormatSpec::Kind::Unknown && digitsOnly && rest.size() <= 2) {
+        parsed.decimals = 2; // C#'s number of decimals when the format gives none
+        if (!rest.empty()) std::from_chars(rest.data(), rest.data() + rest.size(), parsed.decimals);
+        return parsed;
     }
     static std::mutex mutex;
     static std::set<std::string, std::less<>> told;
@@ -168,12 +168,12 @@ FormatSpec parseFormat(std::string_view format) {
 
 template <class T>
 std::string dispatch(T v, std::string_view format) {
-    const FormatSpec spec = parseFormat(format);
-    switch (spec.kind) {
+    const FormatSpec parsed = parseFormat(format);
+    switch (parsed.kind) {
     case FormatSpec::Kind::Fixed:
-        return formatFixed(double(v), spec.decimals);
+        return formatFixed(double(v), parsed.decimals);
     case FormatSpec::Kind::Grouped:
-        return formatGrouped(double(v), spec.decimals);
+        return formatGrouped(double(v), parsed.decimals);
     case FormatSpec::Kind::Default:
     case FormatSpec::Kind::Unknown:
         break;
