@@ -19,7 +19,7 @@ constexpr float kBodyDrag = 0.05f;
 
 bool readCar(JsonFields& r, const Json& o, const std::string& at, CarEntry& car) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
-    CarSpec& s = car.spec;
+    CarSpec& s = car.figures;
     return r.string(o, at, "name", s.name) && r.vec2(o, at, "size", s.size, true) &&
            r.number(o, at, "mass", s.mass, 100, 20000) &&
            r.number(o, at, "power", s.power, 1, 2000) &&
@@ -49,20 +49,20 @@ CarFileResult parseCarFile(std::string_view jsonText, const std::string& fileNam
         CarEntry car;
         const std::string at = JsonFields::index("cars", i);
         if (!readCar(r, (*list)[i], at, car)) break;
-        if (car.spec.size.y <= car.spec.wheelbase) {
+        if (car.figures.size.y <= car.figures.wheelbase) {
             r.fail(JsonFields::join(at, "wheelbase"),
                    "out of range: the wheelbase must be shorter than the car");
             break;
         }
         for (const CarEntry& other : cars)
-            if (other.spec.name == car.spec.name)
-                r.fail(JsonFields::join(at, "name"), "'" + car.spec.name + "' is used twice");
+            if (other.figures.name == car.figures.name)
+                r.fail(JsonFields::join(at, "name"), "'" + car.figures.name + "' is used twice");
         if (!r.ok()) break;
-        const float needed = powerNeededForTopSpeed(car.spec.mass, car.spec.topSpeedKmh);
-        if (car.spec.power < needed)
+        const float needed = powerNeededForTopSpeed(car.figures.mass, car.figures.topSpeedKmh);
+        if (car.figures.power < needed)
             Log::warning(fileName + ": " + JsonFields::join(at, "power") + ": " +
-                         formatNumber(car.spec.power, "F0") + " kW cannot reach " +
-                         formatNumber(car.spec.topSpeedKmh, "F0") + " km/h (needs about " +
+                         formatNumber(car.figures.power, "F0") + " kW cannot reach " +
+                         formatNumber(car.figures.topSpeedKmh, "F0") + " km/h (needs about " +
                          formatNumber(needed, "F0") + " kW)");
         cars.push_back(std::move(car));
     }

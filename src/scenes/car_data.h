@@ -15,7 +15,7 @@
 namespace kb {
 
 struct CarEntry {
-    CarSpec spec; // name, size, mass, power, top speed, steering, brakes
+    CarSpec figures; // name, size, mass, power, top speed, steering, brakes
     Color color{0.8f, 0.1f, 0.1f, 1};
 };
 

@@ -526,7 +526,7 @@ Cameras buildCameras(Scene& s, const LevelFile& levels, const EnvironmentSpec& e
 // [SECTION] World
 // =====================================================================================
 
-// A drawn box; `centreY` lifts it so that the spec's position is its base.
+// A drawn box; `centreY` lifts it so that the figures's position is its base.
 GameObject& drawnBox(Scene& s, GameObject* parent, std::string name, Vec3 size, Color color,
                      std::string mesh = "cube") {
     GameObject& o = s.createObject(std::move(name), parent);
@@ -983,9 +983,9 @@ void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm) {
 ObjectTemplate playerCarTemplate(const CarEntry& car,
                                  const std::vector<ViewpointSpec>& viewpoints) {
     ObjectTemplate t;
-    t.name = car.spec.name;
+    t.name = car.figures.name;
     t.build = [car, viewpoints](Scene& scene, GameObject* parent) -> GameObject& {
-        GameObject& root = buildCar(scene, parent, car.spec);
+        GameObject& root = buildCar(scene, parent, car.figures);
         // Placed by the gameplay manager first, then activated.
         root.setActive(false);
         auto* controller = root.getComponent<VehicleController>();
@@ -993,7 +993,8 @@ ObjectTemplate playerCarTemplate(const CarEntry& car,
         // The steering lock of the mode, fixed when the car is created.
         controller->setSteeringLock(steeringLockForMode(prefs().getFloat(keys::Mode)));
 
-        drawnBox(scene, &root, "Body", {car.spec.size.x, 1.4f, car.spec.size.y}, car.color, "car")
+        drawnBox(scene, &root, "Body", {car.figures.size.x, 1.4f, car.figures.size.y}, car.color,
+                 "car")
             .transform.setLocalPosition({0, 0.7f, 0});
 
         auto& triggers = root.addComponent<TriggeringManager>();

@@ -15,34 +15,34 @@ constexpr float kRearStripDepth = 0.3f; // m front to back
 constexpr float kRearStripProud = 0.1f; // m it stands out behind the body
 } // namespace
 
-GameObject& buildCar(Scene& scene, GameObject* parent, const CarSpec& spec) {
-    GameObject& root = scene.createObject(spec.name, parent);
+GameObject& buildCar(Scene& scene, GameObject* parent, const CarSpec& figures) {
+    GameObject& root = scene.createObject(figures.name, parent);
     root.tag = "Car";
 
     auto& body = root.addComponent<RigidBody>();
-    body.mass = spec.mass;
+    body.mass = figures.mass;
     body.drag = 0.05f; // the game's normal drag
     body.angularDrag = 0.05f;
 
     auto& shell = root.addComponent<BoxCollider>();
-    shell.size = {spec.size.x, kBodyHeight, spec.size.y};
+    shell.size = {figures.size.x, kBodyHeight, figures.size.y};
 
     auto& car = root.addComponent<VehicleController>();
-    car.mass = spec.mass;
-    car.power = spec.power;
-    car.topSpeedKmh = spec.topSpeedKmh;
-    car.setSteeringLock(spec.maxSteerAngle, spec.highSpeedSteerAngle);
-    car.wheelbase = spec.wheelbase;
-    car.brakeForce = spec.brakeForce;
-    car.width = spec.size.x;
-    car.length = spec.size.y;
+    car.mass = figures.mass;
+    car.power = figures.power;
+    car.topSpeedKmh = figures.topSpeedKmh;
+    car.setSteeringLock(figures.maxSteerAngle, figures.highSpeedSteerAngle);
+    car.wheelbase = figures.wheelbase;
+    car.brakeForce = figures.brakeForce;
+    car.width = figures.size.x;
+    car.length = figures.size.y;
 
     GameObject& rear = scene.createObject("ReverseCollider", &root);
     rear.tag = "ReverseCollider";
     rear.transform.setLocalPosition(
-        {0, 0, -0.5f * spec.size.y + 0.5f * kRearStripDepth - kRearStripProud});
+        {0, 0, -0.5f * figures.size.y + 0.5f * kRearStripDepth - kRearStripProud});
     auto& strip = rear.addComponent<BoxCollider>();
-    strip.size = {spec.size.x * 0.9f, kBodyHeight, kRearStripDepth};
+    strip.size = {figures.size.x * 0.9f, kBodyHeight, kRearStripDepth};
     return root;
 }
 

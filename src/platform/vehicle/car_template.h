@@ -30,6 +30,6 @@ struct CarSpec {
 
 // Builds the car under parent (or at the scene root). The car is not the player's
 // until its VehicleController's isPlayer is set.
-GameObject& buildCar(Scene& scene, GameObject* parent, const CarSpec& spec);
+GameObject& buildCar(Scene& scene, GameObject* parent, const CarSpec& figures);
 
 } // namespace kb

@@ -428,17 +428,17 @@ void TrafficCar::pushPose() {
     }
 }
 
-GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSpec& spec) {
-    GameObject& root = scene.createObject(spec.name, parent);
+GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSpec& figures) {
+    GameObject& root = scene.createObject(figures.name, parent);
     root.tag = "TrafficCar";
     auto& body = root.addComponent<RigidBody>();
     body.isKinematic = true;
-    body.mass = spec.mass;
+    body.mass = figures.mass;
     auto& shell = root.addComponent<BoxCollider>();
-    shell.size = {spec.size.x, 1.5f, spec.size.y};
+    shell.size = {figures.size.x, 1.5f, figures.size.y};
     auto& car = root.addComponent<TrafficCar>();
-    car.width = spec.size.x;
-    car.length = spec.size.y;
+    car.width = figures.size.x;
+    car.length = figures.size.y;
     return root;
 }
 

@@ -154,6 +154,6 @@ private:
 
 // Builds a traffic car under parent (or at the scene root): tag "TrafficCar", a kinematic
 // RigidBody, a BoxCollider of the car's size and a TrafficCar. The spawner places it.
-GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSpec& spec);
+GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSpec& figures);
 
 } // namespace kb

@@ -114,8 +114,8 @@ struct ParkingScene : ::testing::Test {
 
         chase = &s.createObject("DrivingCamera").addComponent<ChaseCamera>();
 
-        CarSpec spec;
-        car = &buildCar(s, nullptr, spec);
+        CarSpec figures;
+        car = &buildCar(s, nullptr, figures);
         car->transform.setPosition({0, 0, -40});
         auto* controller = car->getComponent<VehicleController>();
         controller->isPlayer = true;

@@ -45,8 +45,9 @@ TEST(DataFiles, ShippedFilesLoadWithTheirLevelsAndCars) {
     const CarFileResult cars = loadCarFile((dataDirectory() / "cars.json").string());
     ASSERT_TRUE(cars.cars) << cars.error.message();
     for (const CarEntry& car : *cars.cars) // every car reaches the top speed it claims
-        EXPECT_GE(car.spec.power, powerNeededForTopSpeed(car.spec.mass, car.spec.topSpeedKmh))
-            << car.spec.name;
+        EXPECT_GE(car.figures.power,
+                  powerNeededForTopSpeed(car.figures.mass, car.figures.topSpeedKmh))
+            << car.figures.name;
 }
 
 struct BadFile {

@@ -242,16 +242,16 @@ TEST_F(CarTemplates, EveryCarStartsAndDrivesOnGas) {
     ASSERT_EQ(file.cars->size(), 6u);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < file.cars->size(); ++i) {
-        const CarSpec& spec = (*file.cars)[i].spec;
-        SCOPED_TRACE(spec.name);
-        names.push_back(spec.name);
+        const CarSpec& figures = (*file.cars)[i].figures;
+        SCOPED_TRACE(figures.name);
+        names.push_back(figures.name);
         play("Day", 0, 0, int(i));
         frame();
         VehicleController* car = PlayerVehicle::active();
         ASSERT_NE(car, nullptr);
-        EXPECT_EQ(car->gameObject().name, spec.name);
-        EXPECT_EQ(car->mass, spec.mass);
-        EXPECT_EQ(car->power, spec.power);
+        EXPECT_EQ(car->gameObject().name, figures.name);
+        EXPECT_EQ(car->mass, figures.mass);
+        EXPECT_EQ(car->power, figures.power);
         EXPECT_EQ(car->maxSteerAngle, 40); // the lesson mode's steering lock
         const Vec3 start = car->transform().position();
 

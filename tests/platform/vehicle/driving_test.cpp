@@ -13,8 +13,8 @@ namespace {
 struct Driving : VehicleFixture {
     VehicleController* car = nullptr;
 
-    void loadCar(CarSpec spec = {}) {
-        load([&](Scene& s) { car = &addCar(s, false, spec); });
+    void loadCar(CarSpec figures = {}) {
+        load([&](Scene& s) { car = &addCar(s, false, figures); });
         car->externalInput = true;
     }
     void drive(float throttle, float brake, float steer = 0) {
@@ -245,17 +245,17 @@ TEST_F(Driving, ASteeringLockLimitsTheWheelsAtEverySpeed) {
 }
 
 TEST_F(Driving, TheCarTemplateBuildsTheTaggedBodyAndRearStrip) {
-    CarSpec spec;
-    spec.name = "Hatch";
-    spec.size = {1.7f, 4.0f};
-    spec.mass = 1000;
-    spec.power = 60;
-    spec.topSpeedKmh = 140;
-    spec.maxSteerAngle = 38;
-    spec.highSpeedSteerAngle = 18;
-    spec.wheelbase = 2.4f;
-    spec.brakeForce = 7000;
-    loadCar(spec);
+    CarSpec figures;
+    figures.name = "Hatch";
+    figures.size = {1.7f, 4.0f};
+    figures.mass = 1000;
+    figures.power = 60;
+    figures.topSpeedKmh = 140;
+    figures.maxSteerAngle = 38;
+    figures.highSpeedSteerAngle = 18;
+    figures.wheelbase = 2.4f;
+    figures.brakeForce = 7000;
+    loadCar(figures);
     GameObject& root = car->gameObject();
     EXPECT_EQ(root.name, "Hatch");
     EXPECT_TRUE(root.compareTag("Car"));
@@ -275,7 +275,7 @@ TEST_F(Driving, TheCarTemplateBuildsTheTaggedBodyAndRearStrip) {
     EXPECT_FALSE(strip->isTrigger); // a trigger gate must see it
     EXPECT_EQ(strip->attachedRigidbody(), root.getComponent<RigidBody>());
     // Its back edge stands behind the body's.
-    EXPECT_LT(rear->transform.localPosition().z - strip->size.z / 2, -spec.size.y / 2);
+    EXPECT_LT(rear->transform.localPosition().z - strip->size.z / 2, -figures.size.y / 2);
 }
 
 TEST_F(Driving, ACarThatHitsAWallStopsAndDoesNotPassThrough) {

@@ -150,8 +150,8 @@ TEST_F(HaltRoad, ACarStopsBehindThePlayersCarWithoutTouchingIt) {
     load([&](Scene& s) {
         sp = &addSpawner(s);
         road = addStraight(sp->network, 0, 0, 300, 50);
-        CarSpec spec;
-        GameObject& player = buildCar(s, nullptr, spec);
+        CarSpec figures;
+        GameObject& player = buildCar(s, nullptr, figures);
         player.transform.setPosition({0.4f, 0, 120}); // a little off the lane's centre
         player.getComponent<VehicleController>()->isPlayer = true;
         probe = &player.addComponent<HitProbe>();

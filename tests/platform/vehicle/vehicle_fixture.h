@@ -92,8 +92,8 @@ inline MobileControls& addControls(Scene& s) {
 }
 
 // A default car at the origin facing +z.
-inline VehicleController& addCar(Scene& s, bool player = true, CarSpec spec = {}) {
-    GameObject& root = buildCar(s, nullptr, spec);
+inline VehicleController& addCar(Scene& s, bool player = true, CarSpec figures = {}) {
+    GameObject& root = buildCar(s, nullptr, figures);
     auto& car = *root.getComponent<VehicleController>();
     car.isPlayer = player;
     return car;
