@@ -22,10 +22,6 @@ KB_REGISTER(LoadingPanel, KB_OP(startLoading), KB_OP(LoadComplete), KB_OP(gamePl
 
 namespace {
 
-void show(GameObject* o, bool active) {
-    if (o) o->setActive(active);
-}
-
 // Float indices truncate toward zero.
 int levelIndex() {
     return static_cast<int>(prefs().getFloat(keys::SelectedLevel));

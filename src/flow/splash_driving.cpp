@@ -20,13 +20,7 @@ KB_REGISTER(SplashDriving, KB_OP(simpleLoading), KB_OP(startLoading), KB_OP(load
             KB_OP(PrivacyPolicyLink), KB_FIELD(loading), KB_FIELD(loadingStay),
             KB_FIELD(privacyPolicyPanel), KB_FIELD(loadingPanel), KB_FIELD(splashSimple))
 
-namespace {
-
-void show(GameObject* o, bool active) {
-    if (o) o->setActive(active);
-}
-
-} // namespace
+namespace {} // namespace
 
 void SplashDriving::start() {
     loading = false;

@@ -40,10 +40,6 @@ constexpr float kMinusOnAbove = 0.4f;
 const Color kYellow{1, 0.92f, 0.016f, 1};
 const Color kWhite{1, 1, 1, 1};
 
-void show(GameObject* object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
 void tint(Image* image, const Color& color) {
     if (image) image->color = color;
 }

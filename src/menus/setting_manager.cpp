@@ -34,10 +34,6 @@ const Color kWhite{1, 1, 1, 1};
 const Color kSelectedIcon{4.0f / 255.0f, 17.0f / 255.0f, 25.0f / 255.0f, 1};
 constexpr std::string_view kGarageScene = "Garage_Baked";
 
-void show(GameObject* object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
 void showImage(Image* image, bool shown) {
     if (image) image->gameObject().setActive(shown);
 }

@@ -46,10 +46,6 @@ constexpr int kSelfCreativeMissions = 30;
 // ownership keys changed under the count could make that endless, so it is bounded.
 constexpr int kMaxCarDraws = 1000;
 
-void show(GameObject* o, bool active) {
-    if (o) o->setActive(active);
-}
-
 void setText(Text* t, std::string value) {
     if (t) t->text = std::move(value);
 }

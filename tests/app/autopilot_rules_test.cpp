@@ -33,6 +33,8 @@
 #include "ui/text.h"
 #include "vehicle/vehicle.h"
 
+#include "pilot_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -67,42 +69,18 @@ struct RulesFixture : ::testing::Test {
         o.transform.setRotation(Quat::yaw(yaw));
         return o;
     }
-    static GameObject& widget(Scene& s, GameObject& parent, const char* name, Vec2 at) {
-        GameObject& o = s.createObject(name, &parent);
-        auto& rt = o.addComponent<RectTransform>();
-        rt.anchoredPosition = at;
-        rt.sizeDelta = {80, 80};
-        o.addComponent<Image>();
-        return o;
-    }
-
     void buildLevel(Scene& s) {
-        GameObject& canvas = s.createObject("Canvas");
-        canvas.addComponent<Canvas>();
-        canvas.addComponent<RectTransform>();
-        GameObject& panel = widget(s, canvas, "Controls", {0, 0});
-        auto& controls = panel.addComponent<MobileControls>();
-        controls.gas = &widget(s, panel, "Gas", {300, -200}).addComponent<ControlButton>();
-        controls.brake = &widget(s, panel, "Brake", {200, -200}).addComponent<ControlButton>();
-        controls.left = &widget(s, panel, "Left", {-300, -200}).addComponent<ControlButton>();
-        controls.right = &widget(s, panel, "Right", {-200, -200}).addComponent<ControlButton>();
-        GameObject& dash = widget(s, canvas, "Dashboard", {0, 200});
-        auto& d = dash.addComponent<Dashboard>();
-        d.controllerButtons = &panel;
-        d.engineStartButton = &widget(s, dash, "EngineStart", {0, 0}).addComponent<Button>();
-        d.leftIndicatorButton = &widget(s, dash, "IndicatorLeft", {-100, 0}).addComponent<Button>();
+        Dashboard& d = *test::buildPilotControls(s).dashboard;
+        GameObject& dash = d.gameObject();
+        d.leftIndicatorButton =
+            &test::pilotWidget(s, dash, "IndicatorLeft", {-100, 0}).addComponent<Button>();
         d.rightIndicatorButton =
-            &widget(s, dash, "IndicatorRight", {100, 0}).addComponent<Button>();
+            &test::pilotWidget(s, dash, "IndicatorRight", {100, 0}).addComponent<Button>();
         auto& indicators = dash.addComponent<IndicatorButtons>();
         indicators.leftIndicatorButton = &d.leftIndicatorButton->gameObject();
         indicators.rightIndicatorButton = &d.rightIndicatorButton->gameObject();
 
-        GameObject& rules = s.createObject("Rules");
-        auto& monitor = rules.addComponent<PelmoraNotification>();
-        monitor.dialouge = &s.createObject("Strip", &rules);
-        monitor.dialouge->addComponent<Image>();
-        monitor.dialougeText = &s.createObject("StripText", &rules);
-        monitor.dialougeText->addComponent<Text>();
+        test::buildRuleMonitor(s);
 
         GameObject& arrowObject = s.createObject("Arrow");
         arrowObject.addComponent<ArrowManager>();

@@ -24,6 +24,8 @@
 #include "ui/text.h"
 #include "vehicle/vehicle.h"
 
+#include "pilot_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -76,43 +78,11 @@ struct AutopilotFixture : ::testing::Test {
         o.addComponent<MeshRenderer>().materials.push_back(Material("Plain"));
         return o;
     }
-    static GameObject& widget(Scene& s, GameObject& parent, const char* name, Vec2 at) {
-        GameObject& o = s.createObject(name, &parent);
-        auto& rt = o.addComponent<RectTransform>();
-        rt.anchoredPosition = at;
-        rt.sizeDelta = {80, 80};
-        o.addComponent<Image>();
-        return o;
-    }
-
-    void buildControls(Scene& s) {
-        GameObject& canvas = s.createObject("Canvas");
-        canvas.addComponent<Canvas>();
-        canvas.addComponent<RectTransform>();
-        GameObject& panel = widget(s, canvas, "Controls", {0, 0});
-        auto& controls = panel.addComponent<MobileControls>();
-        controls.gas = &widget(s, panel, "Gas", {300, -200}).addComponent<ControlButton>();
-        controls.brake = &widget(s, panel, "Brake", {200, -200}).addComponent<ControlButton>();
-        controls.left = &widget(s, panel, "Left", {-300, -200}).addComponent<ControlButton>();
-        controls.right = &widget(s, panel, "Right", {-200, -200}).addComponent<ControlButton>();
-        controls.steeringWheel =
-            &widget(s, panel, "Wheel", {-250, -100}).addComponent<SteeringWheel>();
-        controls.joystick = &widget(s, panel, "Stick", {-250, 0}).addComponent<Joystick>();
-        if (!dashboard) return;
-        GameObject& dash = widget(s, canvas, "Dashboard", {0, 200});
-        auto& d = dash.addComponent<Dashboard>();
-        d.controllerButtons = &panel;
-        d.engineStartButton = &widget(s, dash, "EngineStart", {0, 0}).addComponent<Button>();
-    }
+    void buildControls(Scene& s) { test::buildPilotControls(s, dashboard); }
 
     void buildLevel(Scene& s, const Level& level) {
         buildControls(s);
-        GameObject& rules = s.createObject("Rules");
-        auto& monitor = rules.addComponent<PelmoraNotification>();
-        monitor.dialouge = &s.createObject("Strip", &rules);
-        monitor.dialouge->addComponent<Image>();
-        monitor.dialougeText = &s.createObject("StripText", &rules);
-        monitor.dialougeText->addComponent<Text>();
+        test::buildRuleMonitor(s);
 
         if (level.arrow) {
             GameObject& arrowObject = s.createObject("Arrow");

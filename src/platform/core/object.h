@@ -206,6 +206,11 @@ private:
     ObjectRegistry::Id id_;
 };
 
+// Shows or hides an optional scene reference; an unassigned one (null) is left alone.
+inline void show(GameObject* object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
 // Finds the GameObject a script's `expect active Class.field` reads.
 inline const GameObject* fieldObjectOf(const GameObject* o) {
     return o;

@@ -39,60 +39,59 @@ float TweenSystem::checkedDuration(float seconds, const char* what) {
 
 // ---------------------------------------------------------------- Starting
 
-TweenHandle TweenSystem::value(GameObject& target, float from, float to, float durationSeconds,
-                               std::function<void(float)> onUpdate) {
+TweenSystem::Running TweenSystem::callbackRun(Kind kind, GameObject& target, Behaviour* owner,
+                                              float durationSeconds) {
     Running r;
-    r.kind = Kind::FloatCallback;
+    r.kind = kind;
     r.target = &target;
+    if (owner) {
+        r.owner = owner;
+        r.byOwner = true;
+    }
+    r.durationSeconds = checkedDuration(durationSeconds, "value");
+    return r;
+}
+
+TweenHandle TweenSystem::startFloat(Running r, float from, float to,
+                                    std::function<void(float)> onUpdate) {
     r.from.x = from;
     r.to.x = to;
-    r.durationSeconds = checkedDuration(durationSeconds, "value");
     Callbacks c;
     c.onFloat = std::move(onUpdate);
     return start(r, std::move(c));
+}
+
+TweenHandle TweenSystem::startColor(Running r, Color from, Color to,
+                                    std::function<void(Color)> onUpdate) {
+    r.from = {from.r, from.g, from.b, from.a};
+    r.to = {to.r, to.g, to.b, to.a};
+    Callbacks c;
+    c.onColor = std::move(onUpdate);
+    return start(r, std::move(c));
+}
+
+TweenHandle TweenSystem::value(GameObject& target, float from, float to, float durationSeconds,
+                               std::function<void(float)> onUpdate) {
+    return startFloat(callbackRun(Kind::FloatCallback, target, nullptr, durationSeconds), from, to,
+                      std::move(onUpdate));
 }
 
 TweenHandle TweenSystem::value(GameObject& target, Color from, Color to, float durationSeconds,
                                std::function<void(Color)> onUpdate) {
-    Running r;
-    r.kind = Kind::ColorCallback;
-    r.target = &target;
-    r.from = {from.r, from.g, from.b, from.a};
-    r.to = {to.r, to.g, to.b, to.a};
-    r.durationSeconds = checkedDuration(durationSeconds, "value");
-    Callbacks c;
-    c.onColor = std::move(onUpdate);
-    return start(r, std::move(c));
+    return startColor(callbackRun(Kind::ColorCallback, target, nullptr, durationSeconds), from, to,
+                      std::move(onUpdate));
 }
 
 TweenHandle TweenSystem::value(Behaviour& owner, float from, float to, float durationSeconds,
                                std::function<void(float)> onUpdate) {
-    Running r;
-    r.kind = Kind::FloatCallback;
-    r.target = &owner.gameObject();
-    r.owner = &owner;
-    r.byOwner = true;
-    r.from.x = from;
-    r.to.x = to;
-    r.durationSeconds = checkedDuration(durationSeconds, "value");
-    Callbacks c;
-    c.onFloat = std::move(onUpdate);
-    return start(r, std::move(c));
+    return startFloat(callbackRun(Kind::FloatCallback, owner.gameObject(), &owner, durationSeconds),
+                      from, to, std::move(onUpdate));
 }
 
 TweenHandle TweenSystem::value(Behaviour& owner, Color from, Color to, float durationSeconds,
                                std::function<void(Color)> onUpdate) {
-    Running r;
-    r.kind = Kind::ColorCallback;
-    r.target = &owner.gameObject();
-    r.owner = &owner;
-    r.byOwner = true;
-    r.from = {from.r, from.g, from.b, from.a};
-    r.to = {to.r, to.g, to.b, to.a};
-    r.durationSeconds = checkedDuration(durationSeconds, "value");
-    Callbacks c;
-    c.onColor = std::move(onUpdate);
-    return start(r, std::move(c));
+    return startColor(callbackRun(Kind::ColorCallback, owner.gameObject(), &owner, durationSeconds),
+                      from, to, std::move(onUpdate));
 }
 
 TweenHandle TweenSystem::floatProperty(Behaviour& owner, float& field, float to,

@@ -145,6 +145,11 @@ private:
     };
 
     TweenHandle start(Running r, Callbacks c);
+    // The shared set-up of the callback tweens (value).
+    static Running callbackRun(Kind kind, GameObject& target, Behaviour* owner,
+                               float durationSeconds);
+    TweenHandle startFloat(Running r, float from, float to, std::function<void(float)> onUpdate);
+    TweenHandle startColor(Running r, Color from, Color to, std::function<void(Color)> onUpdate);
     TweenHandle transformTween(GameObject& target, Vec3 to, float durationSeconds, Kind kind,
                                const char* what);
     Found find(int id) const;
