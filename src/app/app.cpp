@@ -6,6 +6,7 @@
 #include "app/script_runner.h"
 #include "app/settings.h"
 #include "app/window_loop.h"
+#include "audio/sdl_audio_backend.h"
 #include "core/core.h"
 
 #include <atomic>
@@ -90,6 +91,16 @@ int runApp(int argc, char** argv) {
             std::cerr << "kerbside: --render: cannot draw offscreen (" << error
                       << "); screenshots are not taken\n";
     }
+    // Night levels choose their look themselves; --night previews it on any scene.
+    if (options.night)
+        game.engine().onSceneLoaded = [&game](const std::string&) {
+            if (Scene* scene = game.engine().activeScene()) previewNightLook(*scene);
+        };
+    std::optional<FrameFigures> figures;
+    if (options.stats) figures.emplace(game);
+    // Sound only with a window: headless runs and scripts keep the null backend.
+    if (window && !options.mute) game.useAudio(std::make_unique<SdlAudioBackend>());
+    if (window && options.mute) Log::info("kerbside: --mute: no sound this run");
     if (!game.start()) return 2;
 
     if (script) {

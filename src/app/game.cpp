@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "device/device.h"
 #include "flow/flow_scene_builders.h"
+#include "garage/garage_scene.h"
 #include "net/http_client.h"
 #include "net/net_system.h"
 #include "physics/physics_world.h"
@@ -47,6 +48,9 @@ struct Game::Parts {
     // before the engine it draws from.
     std::unique_ptr<RenderBackend> customRenderer;
     std::unique_ptr<RenderSystem> customRendering;
+    // A sounding audio backend (a windowed run), in place of the null one.
+    std::unique_ptr<AudioBackend> customAudio;
+    std::unique_ptr<AudioSystem> customAudioSystem;
 
     Parts(std::unique_ptr<PrefStore> s, std::uint64_t seed, DeviceSettings deviceSettings)
         : store(std::move(s)), engine(seed), device(std::move(deviceSettings)) {}
@@ -109,6 +113,7 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     p.ui.setScreenSize(options.width, options.height);
     registerGameScenes(e);
     registerFlowScenes(e);
+    registerGarageScene(e);
     Log::info(
         "kerbside started: " + std::string(options.headless ? "headless" : "windowed") + ", seed " +
         std::to_string(options.seed) +
@@ -180,6 +185,15 @@ void Game::useRenderer(std::unique_ptr<RenderBackend> backend) {
     p.engine.removeSystem(p.rendering);
     p.customRenderer = std::move(backend);
     p.customRendering = std::make_unique<RenderSystem>(p.engine, *p.customRenderer);
+}
+
+void Game::useAudio(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) return;
+    Parts& p = *parts_;
+    p.customAudioSystem.reset();
+    p.engine.removeSystem(p.audio);
+    p.customAudio = std::move(backend);
+    p.customAudioSystem = std::make_unique<AudioSystem>(p.engine, *p.customAudio);
 }
 
 } // namespace kb

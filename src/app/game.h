@@ -14,6 +14,7 @@ class PrefStore;
 class UiSystem;
 class RenderBackend;
 class Device;
+class AudioBackend;
 
 class Game {
 public:
@@ -43,6 +44,9 @@ public:
     // Draws with this renderer from now on instead of the null one (a window, or
     // offscreen for --render). The game owns it.
     void useRenderer(std::unique_ptr<RenderBackend> backend);
+    // Plays through this audio backend from now on instead of the null one (a windowed
+    // run's sound). Call before start(); the game owns it.
+    void useAudio(std::unique_ptr<AudioBackend> backend);
 
 private:
     struct Parts;

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -23,8 +24,14 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--height", o.height, "window or offscreen height")
         ->check(CLI::Range(64, 16384));
     cli.add_flag("--render", o.render, "with --headless: draw offscreen so that screenshots work");
+    std::string size;
+    cli.add_option("--size", size, "window or offscreen size WxH (as --width and --height)");
+    cli.add_flag("--night", o.night, "draw every scene in the night look");
+    cli.add_flag("--stats", o.stats,
+                 "print frame figures at exit: game logic and drawing time, draw calls");
     cli.add_option("--date", date, "fix the calendar date (YYYY-MM-DD) that daily rewards read");
     cli.add_flag("--quiet", o.quiet, "write log lines to the log file only");
+    cli.add_flag("--mute", o.mute, "play no sound (a windowed run opens no audio device)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -37,6 +44,17 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
             std::cerr << "--date: '" << date << "' is not a date YYYY-MM-DD\n";
             return 2;
         }
+    }
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 ||
+            (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 16384 || h > 16384) {
+            std::cerr << "--size: '" << size << "' is not WxH (64 to 16384 each, as 1280x720)\n";
+            return 2;
+        }
+        o.width = w;
+        o.height = h;
     }
     if (o.render && !o.headless) {
         std::cerr << "--render goes with --headless (a windowed run draws anyway)\n";

@@ -20,8 +20,11 @@ struct RunOptions {
     int width = 1280;
     int height = 720;
     bool render = false;
+    bool night = false; // draw every scene in the night look (a preview of night levels)
+    bool stats = false; // print frame figures (game logic and drawing time, draw calls) at exit
     std::optional<CalendarDate> date;
     bool quiet = false; // log lines go only to the log file
+    bool mute = false;  // a windowed run opens no sound device
 };
 
 // Parses the command line. Returns the exit status to stop with (0 for --help, 2 for a

@@ -1,6 +1,7 @@
 #pragma once
 // The audio layer the game sees: clips, sources, the listener volume, the backend
-// interface with its null backend, and the system that wires a backend in.
+// interface with its null and SDL backends, the synthesised clips, and the system that
+// wires a backend in.
 
 #include "audio/audio_backend.h"
 #include "audio/audio_clip.h"
@@ -8,3 +9,5 @@
 #include "audio/audio_source.h"
 #include "audio/audio_system.h"
 #include "audio/null_audio_backend.h"
+#include "audio/sdl_audio_backend.h"
+#include "audio/sound_synth.h"

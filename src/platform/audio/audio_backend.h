@@ -1,9 +1,10 @@
 #pragma once
 // What makes the sound. Audio sources tell the backend when they start, stop, pause
 // and resume; the backend reads a playing source's volume, pitch and mute (and the
-// listener volume) itself while it mixes. A source always sends stop() before it goes
-// away or is disabled, so a backend may keep a pointer to it between play() and
-// stop(). No audio library type appears here.
+// listener volume) itself while it mixes. A source sends stop() when it is stopped,
+// disabled or goes away WHILE it sounds by its own clock; one whose clip already ran out
+// by that clock sends nothing more, even when destroyed, so a backend that follows a
+// source keeps a Handle to it, not a pointer. No audio library type appears here.
 
 namespace kb {
 

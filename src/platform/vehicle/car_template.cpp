@@ -2,9 +2,12 @@
 
 #include "vehicle/car_template.h"
 
+#include "audio/audio_source.h"
+#include "audio/sound_synth.h"
 #include "core/engine.h"
 #include "physics/box_collider.h"
 #include "physics/rigid_body.h"
+#include "vehicle/engine_sound.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace kb {
@@ -36,6 +39,13 @@ GameObject& buildCar(Scene& scene, GameObject* parent, const CarSpec& figures) {
     car.brakeForce = figures.brakeForce;
     car.width = figures.size.x;
     car.length = figures.size.y;
+
+    // The engine note: silent until the engine of the player's car runs.
+    auto& engineNote = root.addComponent<AudioSource>();
+    engineNote.clip = soundClip("engine");
+    engineNote.loop = true;
+    engineNote.playOnAwake = false;
+    root.addComponent<EngineSound>();
 
     GameObject& rear = scene.createObject("ReverseCollider", &root);
     rear.tag = "ReverseCollider";
