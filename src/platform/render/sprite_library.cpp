@@ -1,6 +1,7 @@
 #include "render/sprite_library.h"
 
 #include "core/log.h"
+#include "render/sign_pictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,8 @@ SpriteLibrary::SpriteLibrary() {
     add("joystick_base", draw([](float x, float y) { return ring(x, y, 0.4f, 0.5f); }));
     add("joystick_knob", draw(circle));
     add("arrow_stripes", stripes());
+    // The road-sign pictures of the rule monitor, the sign posts and the sign tutorial.
+    addSignPictures(*this);
 }
 
 bool SpriteLibrary::add(std::string name, SpriteImage image) {

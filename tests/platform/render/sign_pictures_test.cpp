@@ -1,0 +1,266 @@
+// The road-sign pictures: every name the game shows resolves to a painted picture, the
+// pictures carry their colours where a driver looks for them, and the painter's coverage
+// is right at edges, holes and overlaps. The contact sheet test writes every picture with
+// its name into one PNG (to $KERBSIDE_SIGN_SHEET when set) for a person to look at.
+
+#include "render/sign_pictures.h"
+#include "render/sprite_library.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+using namespace kb;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// The pixel under a point given in sign units (0..100 down the picture's height, y down).
+Rgba at(const SpriteImage& img, float ux, float uy) {
+    const float s = float(img.height) / 100.0f;
+    const int x = std::clamp(int(ux * s), 0, img.width - 1);
+    const int y = std::clamp(img.height - 1 - int(uy * s), 0, img.height - 1);
+    const std::uint8_t* p = &img.rgba[(std::size_t(y) * std::size_t(img.width) + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool isRed(Rgba c) {
+    return c.a > 240 && c.r > 170 && c.g < 60 && c.b < 60;
+}
+bool isWhite(Rgba c) {
+    return c.a > 240 && c.r > 235 && c.g > 235 && c.b > 235;
+}
+bool isBlack(Rgba c) {
+    return c.a > 240 && c.r < 50 && c.g < 50 && c.b < 50;
+}
+bool isBlue(Rgba c) {
+    return c.a > 240 && c.b > 140 && c.r < 60;
+}
+bool isYellow(Rgba c) {
+    return c.a > 240 && c.r > 220 && c.g > 170 && c.b < 60;
+}
+bool isGreenLamp(Rgba c) {
+    return c.a > 240 && c.g > 170 && c.r < 60;
+}
+bool isClear(Rgba c) {
+    return c.a == 0;
+}
+
+// The names as the gameplay scene writes them (monitor strip, sign posts, warning) and
+// the sign tutorial's, in its order of kinds.
+const char* const kGameNames[] = {"sign_double_line",    "sign_stop",         "sign_yield",
+                                  "sign_left_turn",      "sign_right_turn",   "sign_no_parking",
+                                  "sign_do_not_pass",    "sign_do_not_enter", "sign_speed_40",
+                                  "sign_speed_80",       "sign_school_speed", "sign_curve_speed",
+                                  "sign_do_not_block",   "sign_u_turn",       "sign_bike_path",
+                                  "sign_traffic_signal", "sign_warning"};
+
+std::vector<std::string> allNames() {
+    std::vector<std::string> names(std::begin(kGameNames), std::end(kGameNames));
+    for (std::string_view n : kTutorialSignPictures)
+        names.emplace_back(n);
+    return names;
+}
+
+TEST(SignPictures, EveryNameTheGameUsesIsAPaintedPicture) {
+    const SpriteLibrary lib;
+    for (const std::string& name : allNames()) {
+        SCOPED_TRACE(name);
+        const SpriteImage* img = lib.find(name);
+        ASSERT_NE(img, nullptr);
+        ASSERT_GE(img->height, 100);
+        // Painted: mostly covered, in several colours (a missing picture draws plain white).
+        std::size_t opaque = 0;
+        std::set<int> colours;
+        for (std::size_t i = 0; i < img->rgba.size(); i += 4) {
+            if (img->rgba[i + 3] < 250) continue;
+            ++opaque;
+            colours.insert((img->rgba[i] >> 5) << 6 | (img->rgba[i + 1] >> 5) << 3 |
+                           (img->rgba[i + 2] >> 5));
+        }
+        EXPECT_GT(opaque, img->rgba.size() / 4 / 3);
+        EXPECT_GE(colours.size(), 2u);
+    }
+    EXPECT_EQ(kSignPictureNames.size(), std::size(kGameNames));
+    for (std::size_t i = 0; i < kSignPictureNames.size(); ++i)
+        EXPECT_EQ(kSignPictureNames[i], kGameNames[i]);
+    EXPECT_EQ(kTutorialSignPictures[0], "tutorial_stop");
+    EXPECT_EQ(kTutorialSignPictures[15], "tutorial_two_way_traffic");
+    EXPECT_EQ(kTutorialSignPictures[25], "tutorial_traffic_signal");
+    EXPECT_EQ(paintSignPicture("sign_no_such_thing").width, 0);
+}
+
+// Probes in sign units: what a driver must see where.
+TEST(SignPictures, ColoursWhereTheSignsCarryThem) {
+    struct Probe {
+        const char* name;
+        float x, y;
+        bool (*is)(Rgba);
+        const char* what;
+    };
+    const Probe probes[] = {
+        {"sign_stop", 50, 24, isRed, "red above the text"},
+        {"sign_stop", 50, 76, isRed, "red below the text"},
+        {"sign_stop", 50, 2.5f, isWhite, "white rim"},
+        {"sign_stop", 20.5f, 50, isWhite, "the S's stroke"},
+        {"sign_do_not_enter", 50, 50, isWhite, "bar centre"},
+        {"sign_do_not_enter", 22, 50, isWhite, "bar's left end"},
+        {"sign_do_not_enter", 78, 50, isWhite, "bar's right end"},
+        {"sign_do_not_enter", 50, 28, isRed, "disc above the bar"},
+        {"sign_do_not_enter", 50, 72, isRed, "disc below the bar"},
+        {"sign_yield", 50, 10, isRed, "top border"},
+        {"sign_yield", 50, 40, isWhite, "inside"},
+        {"sign_yield", 6, 90, isClear, "below the left corner (points down)"},
+        {"sign_speed_80", 50, 5, isRed, "ring"},
+        {"sign_speed_80", 50, 16, isWhite, "inside the ring"},
+        {"sign_no_parking", 50, 50, isRed, "slash through the centre"},
+        {"sign_no_parking", 78, 50, isBlue, "blue field"},
+        {"sign_left_turn", 22, 38, isWhite, "head on the left"},
+        {"sign_left_turn", 78, 38, isBlue, "nothing on the right"},
+        {"sign_right_turn", 78, 38, isWhite, "head on the right"},
+        {"sign_right_turn", 22, 38, isBlue, "nothing on the left"},
+        {"sign_traffic_signal", 50, 31, isRed, "red lamp on top"},
+        {"sign_traffic_signal", 50, 50, isYellow, "amber lamp in the middle"},
+        {"sign_traffic_signal", 50, 69, isGreenLamp, "green lamp at the bottom"},
+        {"sign_warning", 50, 50, isBlack, "the mark's bar"},
+        {"sign_warning", 25, 84, isYellow, "yellow field"},
+        {"sign_curve_speed", 50, 8, isYellow, "yellow diamond"},
+        {"sign_curve_speed", 38, 75, isBlack, "arrow shaft"},
+        {"sign_bike_path", 50, 15, isBlue, "blue disc"},
+        {"tutorial_one_way", 100, 50, isBlack, "text on the arrow"},
+        {"tutorial_one_way", 20, 40, isWhite, "arrow's tail"},
+    };
+    for (const Probe& p : probes) {
+        const SpriteImage img = paintSignPicture(p.name);
+        const Rgba c = at(img, p.x, p.y);
+        EXPECT_TRUE(p.is(c)) << p.name << ": " << p.what << " at (" << p.x << ", " << p.y << ") is "
+                             << c.r << "," << c.g << "," << c.b << "," << c.a;
+    }
+}
+
+TEST(SignPictures, StopTextIsWhiteOnRed) {
+    const SpriteImage img = paintSignPicture("sign_stop");
+    int white = 0, red = 0;
+    for (float x = 15; x <= 85; x += 0.5f) {
+        const Rgba c = at(img, x, 50);
+        white += isWhite(c);
+        red += isRed(c);
+    }
+    EXPECT_GT(white, 20); // the letters' strokes
+    EXPECT_GT(red, 20);   // the field between them
+}
+
+TEST(SignPictures, RoundAndDiamondSignsLeaveTheirCornersClear) {
+    for (const char* name : {"sign_stop", "sign_speed_40", "sign_no_parking", "sign_do_not_enter",
+                             "sign_do_not_pass", "sign_bike_path", "sign_u_turn",
+                             "sign_curve_speed", "tutorial_no_turn", "tutorial_intersection"}) {
+        const SpriteImage img = paintSignPicture(name);
+        for (auto [x, y] : {std::pair{1.5f, 1.5f}, {98.5f, 1.5f}, {1.5f, 98.5f}, {98.5f, 98.5f}})
+            EXPECT_TRUE(isClear(at(img, x, y))) << name << " at " << x << ", " << y;
+    }
+}
+
+// The painter: partial coverage at an edge, holes cut out, overlaps painted once.
+TEST(SignCanvas, CoverageAtEdgesHolesAndOverlaps) {
+    SignCanvas canvas(100, 100); // one pixel per unit
+    canvas.fill(SignShape().add({{10, 10}, {30.5f, 10}, {30.5f, 30}, {10, 30}}),
+                {1, 0, 0, 1}); // the right edge halves column 30
+    canvas.fill(SignShape().ring({70, 30}, 20, 10), {0, 0, 1, 1});
+    SignShape twice;
+    twice.roundRect({10, 60}, {40, 90}, 0).roundRect({20, 60}, {50, 90}, 0);
+    canvas.fill(twice, {0, 1, 0, 0.5f});
+    const SpriteImage img = canvas.image();
+    EXPECT_EQ(at(img, 20.5f, 20.5f).a, 255);
+    EXPECT_NEAR(at(img, 30.5f, 20.5f).a, 128, 3);
+    EXPECT_EQ(at(img, 31.5f, 20.5f).a, 0);
+    EXPECT_EQ(at(img, 70.5f, 30.5f).a, 0);        // the hole
+    EXPECT_EQ(at(img, 55.5f, 30.5f).a, 255);      // the ring
+    EXPECT_NEAR(at(img, 30.5f, 75.5f).a, 128, 2); // both rectangles: still half
+    EXPECT_NEAR(at(img, 12.5f, 75.5f).a, 128, 2);
+    // Clear pixels next to paint take its colour, so filtering keeps the edge red.
+    EXPECT_GT(at(img, 31.5f, 20.5f).r, 200);
+}
+
+// ---- Contact sheet -------------------------------------------------------------------
+
+struct Sheet {
+    int width, height;
+    std::vector<std::uint8_t> rgb;
+
+    // Draws `img` scaled to `h` pixels high (box filter) with its top left at (x0, y0),
+    // over the sheet's background.
+    void place(const SpriteImage& img, int x0, int y0, int h) {
+        const int w = std::max(1, img.width * h / img.height);
+        for (int ty = 0; ty < h; ++ty)
+            for (int tx = 0; tx < w; ++tx) {
+                const int sx0 = tx * img.width / w,
+                          sx1 = std::max(sx0 + 1, (tx + 1) * img.width / w);
+                const int sy0 = ty * img.height / h,
+                          sy1 = std::max(sy0 + 1, (ty + 1) * img.height / h);
+                float acc[4] = {0, 0, 0, 0};
+                for (int sy = sy0; sy < sy1; ++sy)
+                    for (int sx = sx0; sx < sx1; ++sx) {
+                        // Sprite rows run bottom first.
+                        const std::uint8_t* p =
+                            &img.rgba[(std::size_t(img.height - 1 - sy) * img.width + sx) * 4];
+                        const float a = p[3] / 255.0f;
+                        for (int k = 0; k < 3; ++k)
+                            acc[k] += p[k] * a;
+                        acc[3] += a;
+                    }
+                const float n = float((sx1 - sx0) * (sy1 - sy0));
+                const int x = x0 + tx, y = y0 + ty;
+                if (x >= width || y >= height) continue;
+                std::uint8_t* o = &rgb[(std::size_t(y) * width + x) * 3];
+                for (int k = 0; k < 3; ++k)
+                    o[k] = std::uint8_t(acc[k] / n + o[k] * (1 - acc[3] / n));
+            }
+    }
+};
+
+TEST(SignPictures, ContactSheetWritesEveryPictureWithItsName) {
+    const std::vector<std::string> names = allNames();
+    constexpr int kCellW = 330, kCellH = 160, kColumns = 6;
+    const int rows = int((names.size() + kColumns - 1) / kColumns);
+    Sheet sheet{kCellW * kColumns, kCellH * rows, {}};
+    sheet.rgb.assign(std::size_t(sheet.width) * sheet.height * 3, 140);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const int cx = int(i % kColumns) * kCellW, cy = int(i / kColumns) * kCellH;
+        const SpriteImage img = paintSignPicture(names[i]);
+        ASSERT_GT(img.width, 0) << names[i];
+        // As the rule strip shows it (100 px) and as a distant post (50 px).
+        sheet.place(img, cx + 8, cy + 8, 100);
+        sheet.place(img, cx + 8 + 100 * img.width / img.height + 10, cy + 58, 50);
+        SignCanvas label(kCellW - 10, 12);
+        label.fill(SignShape().text(names[i], {label.width() * 0.5f, 50}, 78, 14), {0, 0, 0, 1});
+        sheet.place(label.image(), cx + 5, cy + 126, 12);
+    }
+    const char* env = std::getenv("KERBSIDE_SIGN_SHEET");
+    const std::filesystem::path file =
+        env && *env ? std::filesystem::path(env)
+                    : std::filesystem::temp_directory_path() / "kerbside-sign-pictures.png";
+    ASSERT_TRUE(stbi_write_png(file.string().c_str(), sheet.width, sheet.height, 3,
+                               sheet.rgb.data(), sheet.width * 3));
+    int w = 0, h = 0, n = 0;
+    unsigned char* back = stbi_load(file.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(w, sheet.width);
+    EXPECT_EQ(h, sheet.height);
+    stbi_image_free(back);
+    if (!env || !*env) std::filesystem::remove(file);
+}
+
+} // namespace
