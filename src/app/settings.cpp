@@ -37,8 +37,8 @@ bool loadSettings(const std::filesystem::path& file, Settings& s, std::string& e
         return false;
     }
     static const char* known[] = {
-        "platform",        "applicationId", "reachability", "launchBrowser",
-        "remoteConfigUrl", "analyticsUrl",  "ads"};
+        "platform",     "applicationId",    "reachability", "launchBrowser",   "remoteConfigUrl",
+        "analyticsUrl", "privacyPolicyUrl", "moreAppsUrl",  "storeDetailsUrl", "ads"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool found = false;
         for (const char* k : known)
@@ -56,6 +56,9 @@ bool loadSettings(const std::filesystem::path& file, Settings& s, std::string& e
     read(j, "launchBrowser", s.launchBrowser);
     read(j, "remoteConfigUrl", s.remoteConfigUrl);
     read(j, "analyticsUrl", s.analyticsUrl);
+    read(j, "privacyPolicyUrl", s.privacyPolicyUrl);
+    read(j, "moreAppsUrl", s.moreAppsUrl);
+    read(j, "storeDetailsUrl", s.storeDetailsUrl);
     if (auto it = j.find("ads"); it != j.end()) {
         if (it->is_object())
             s.ads = *it;

@@ -18,6 +18,11 @@ struct Settings {
     // Addresses (empty: not used).
     std::string remoteConfigUrl;
     std::string analyticsUrl;
+    // The garage's link buttons: the privacy policy, the developer's store page and the
+    // store page of this game (the application id is appended).
+    std::string privacyPolicyUrl = "https://kerbside.example/privacy-policy";
+    std::string moreAppsUrl = "https://store.kerbside.example/developer";
+    std::string storeDetailsUrl = "https://store.kerbside.example/details?id=";
     // The ad simulation, read by the advertising set-up.
     nlohmann::json ads = nlohmann::json::object();
 };

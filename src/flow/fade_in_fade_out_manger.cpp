@@ -1,5 +1,9 @@
 #include "flow/fade_in_fade_out_manger.h"
 
+#include "garage/buy_cutscene_manager.h"
+#include "menus/ui_manager.h"
+#include "render/camera.h"
+
 #include "tween/tween.h"
 #include "ui/image.h"
 
@@ -72,13 +76,21 @@ void FadeInFadeOutManger::Ending() {
 void FadeInFadeOutManger::TheEnd() {
     fadeOutScreen(1.5f);
     invoke("hide", 1.7f);
-    // Once the garage's UI manager and the vehicle browser's buy cut-scene exist:
-    // UIManager.garageCam enabled; BuyCutsceneManager's first child hidden;
-    // UIManager.shopBtn and UIManager.selectVehiclePanel shown.
-    Log::info("FadeInFadeOutManger: no UIManager in this scene; garage camera, shop button "
-              "and vehicle panel not restored");
-    Log::info("FadeInFadeOutManger: no BuyCutsceneManager in this scene; cut-scene set not "
-              "hidden");
+    // The garage comes back after the buy cut-scene: its camera, shop button and car panel.
+    if (UIManager* hub = UIManager::instance.get()) {
+        if (hub->garageCam) hub->garageCam->setEnabled(true);
+        show(hub->shopBtn, true);
+        show(hub->selectVehiclePanel, true);
+    } else {
+        Log::info("FadeInFadeOutManger: no UIManager in this scene; garage camera, shop button "
+                  "and vehicle panel not restored");
+    }
+    if (BuyCutsceneManager* rig = BuyCutsceneManager::instance.get()) {
+        show(rig->gameObject().child(0), false);
+    } else {
+        Log::info("FadeInFadeOutManger: no BuyCutsceneManager in this scene; cut-scene set not "
+                  "hidden");
+    }
 }
 
 void FadeInFadeOutManger::hide() {

@@ -71,10 +71,11 @@ using ui_build::widget;
 // costs the last price.
 constexpr std::array<int, 6> kCarPrices{0, 5000, 12000, 20000, 30000, 45000};
 
-// The pages of the link buttons.
-constexpr const char* kPrivacyPolicyUrl = "https://kerbside.example/privacy-policy";
-constexpr const char* kMoreAppsUrl = "https://store.kerbside.example/developer";
-constexpr const char* kStoreDetailsUrl = "https://store.kerbside.example/details?id=";
+// The pages of the link buttons, as the last registration set them.
+GarageLinks& links() {
+    static GarageLinks pages;
+    return pages;
+}
 
 constexpr float kGarageFarClip = 100; // metres; the level maps shorten it to 1
 constexpr float kBuyCutsceneSeconds = 5.5f;
@@ -390,9 +391,9 @@ VehicleSelection& buildCarPanel(Scene& s, Canvas3& c, const Cars& cars) {
     vs.vehiclesName = cars.names;
     vs.prices = cars.prices;
     vs.surroundingCars = cars.surrounding;
-    vs.privacyPolicyUrl = kPrivacyPolicyUrl;
-    vs.moreAppsUrl = kMoreAppsUrl;
-    vs.storeDetailsUrl = kStoreDetailsUrl;
+    vs.privacyPolicyUrl = links().privacyPolicyUrl;
+    vs.moreAppsUrl = links().moreAppsUrl;
+    vs.storeDetailsUrl = links().storeDetailsUrl;
 
     GameObject& nameBar = widget(s, &panel, "NameBar", {0, 445}, {760, 110});
     image(nameBar, {0, 0, 0, 0.55f});
@@ -579,7 +580,7 @@ void buildSettings(Scene& s, Canvas3& c) {
     sm.flipOffBtn->getComponent<Button>()->onClick.addListener(
         on(sm, &SettingManager::flipControlOn));
     sm.flipOnBtn->setActive(false);
-    sm.moreAppsUrl = kMoreAppsUrl;
+    sm.moreAppsUrl = links().moreAppsUrl;
 
     button(s, &box, "Cancel", {-200, -330}, {300, 100}, "CANCEL", kGrey)
         .onClick.addListener(on(sm, &SettingManager::CancelSettings));
@@ -759,7 +760,8 @@ void buildGarageScene(Scene& s) {
     });
 }
 
-void registerGarageScene(Engine& engine) {
+void registerGarageScene(Engine& engine, GarageLinks pages) {
+    links() = std::move(pages);
     engine.registerScene(std::string(sceneNames::Garage), buildGarageScene);
 }
 
