@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, if any are missing.
+# Installs the Debian packages the build and the runs need, if any are missing (xvfb and
+# xauth: play.sh's run on a virtual display where there is no screen).
 set -euo pipefail
 packages=(cmake g++ make pkg-config
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
-  fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
+  fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

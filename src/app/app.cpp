@@ -8,6 +8,7 @@
 #include "app/window_loop.h"
 #include "audio/sdl_audio_backend.h"
 #include "core/core.h"
+#include "garage/vehicle_selection.h"
 
 #include <atomic>
 #include <chrono>
@@ -112,6 +113,8 @@ int runApp(int argc, char** argv) {
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    // The garage's exit dialogue ends the run as the window's close button does.
+    VehicleSelection::quitApplication = [] { stopRequested = true; };
     if (window) return window->run(stopRequested);
     auto next = std::chrono::steady_clock::now();
     while (!stopRequested) {

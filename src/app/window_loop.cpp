@@ -2,8 +2,10 @@
 
 #include "app/game.h"
 #include "core/core.h"
+#include "physics/box_collider.h"
 #include "render/egl_offscreen_surface.h"
 #include "render/opengl_render_backend.h"
+#include "render/scene_lighting.h"
 #include "render/sdl_window_surface.h"
 #include "ui/ui_system.h"
 #include "vehicle/keyboard_driving.h"
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <iostream>
 
 namespace kb {
 
@@ -30,6 +34,7 @@ public:
         return gl_.screenshot(file, error);
     }
     bool canDraw() const override { return gl_.canDraw(); }
+    OpenGlRenderBackend& gl() { return gl_; }
 
 private:
     std::unique_ptr<GlSurface> surface_;
@@ -41,6 +46,76 @@ private:
 constexpr float kLongestFrame = 0.1f;
 
 } // namespace
+
+struct FrameFigures::Recorder : EngineSystem {
+    explicit Recorder(Game& g) : game(g) { game.engine().addSystem(*this); }
+    ~Recorder() override { game.engine().removeSystem(*this); }
+
+    OpenGlRenderBackend* gl() {
+        auto* surface = dynamic_cast<SurfaceRenderer*>(&game.renderer());
+        return surface ? &surface->gl() : nullptr;
+    }
+    void frameStart() override {
+        began = std::chrono::steady_clock::now();
+        if (OpenGlRenderBackend* g = gl()) g->finishEachFrame = true;
+    }
+    void endOfFrame() override {
+        const double total =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
+                .count();
+        double drawing = 0;
+        int calls = 0;
+        if (OpenGlRenderBackend* g = gl()) {
+            drawing = g->lastFrame().cpuMilliseconds;
+            calls = g->lastFrame().drawCalls;
+        }
+        const double logic = std::max(total - drawing, 0.0);
+        ++frames;
+        logicSum += logic;
+        logicMax = std::max(logicMax, logic);
+        drawingSum += drawing;
+        drawingMax = std::max(drawingMax, drawing);
+        callsSum += calls;
+        callsMax = std::max(callsMax, calls);
+    }
+
+    Game& game;
+    std::chrono::steady_clock::time_point began;
+    long long frames = 0, callsSum = 0;
+    int callsMax = 0;
+    double logicSum = 0, logicMax = 0, drawingSum = 0, drawingMax = 0;
+};
+
+FrameFigures::FrameFigures(Game& game) : recorder_(std::make_unique<Recorder>(game)) {}
+
+FrameFigures::~FrameFigures() {
+    const Recorder& r = *recorder_;
+    const double n = double(std::max(r.frames, 1LL));
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "frame figures: %lld frames; game logic %.3f ms/frame (max %.3f); drawing "
+                  "%.3f ms/frame (max %.3f); draw calls %.1f/frame (max %d)",
+                  r.frames, r.logicSum / n, r.logicMax, r.drawingSum / n, r.drawingMax,
+                  double(r.callsSum) / n, r.callsMax);
+    std::cout << line << std::endl;
+    Log::info(line);
+}
+
+void previewNightLook(Scene& scene) {
+    applyNightLook(scene);
+    std::vector<GameObject*> checkpoints;
+    for (GameObject* root : scene.roots())
+        for (BoxCollider* box : root->getComponentsInChildren<BoxCollider>())
+            if (box->gameObject().tag == "checkpoint") checkpoints.push_back(&box->gameObject());
+    GameObject& lamps = scene.createObject("StreetLamps");
+    for (GameObject* cp : checkpoints) {
+        const BoxCollider& box = *cp->getComponent<BoxCollider>();
+        const Transform& t = cp->transform;
+        const Vec3 foot = t.transformPoint({box.size.x * 0.5f + 1.2f, 0, 0});
+        // The arm reaches back over the road.
+        addStreetLamp(scene, &lamps, {foot.x, t.position().y, foot.z}, t.eulerAngles().y - 90);
+    }
+}
 
 bool useOffscreenRenderer(Game& game, int width, int height, std::string& error) {
     auto surface = EglOffscreenSurface::create(width, height, error);

@@ -13,7 +13,29 @@
 namespace kb {
 
 class Game;
+class Scene;
 class SdlWindowSurface;
+
+// Frame figures of a run, printed when it is destroyed: game logic time per frame
+// (everything in a frame but drawing), drawing time and draw calls, from the GL
+// renderer the game draws with (zeros for drawing with the null renderer). While it
+// lives, each frame waits for its drawing to finish, so the drawing time is whole.
+class FrameFigures {
+public:
+    explicit FrameFigures(Game& game);
+    ~FrameFigures();
+    FrameFigures(const FrameFigures&) = delete;
+    FrameFigures& operator=(const FrameFigures&) = delete;
+
+private:
+    struct Recorder;
+    std::unique_ptr<Recorder> recorder_;
+};
+
+// The night look on a scene that was built for the day (--night): the night light, and
+// a street lamp beside each active checkpoint of the level, as a night level would stand
+// them along its roads.
+void previewNightLook(Scene& scene);
 
 // Gives the game an offscreen GL renderer of width x height. On failure returns false
 // with the reason, and the game keeps the renderer it had.

@@ -14,6 +14,12 @@ MeshLibrary::MeshLibrary() {
     add("car", car());
     add("arrow", arrow());
     add("chevron", chevron());
+    add("quad", quad());
+    add("person", person());
+    add("pointer", pointer());
+    add("park_here", parkHere());
+    add("sign", sign());
+    add("lamp", lamp());
 }
 
 namespace {
@@ -90,8 +96,103 @@ void addBlock(MeshData& m, Vec3 lo, Vec3 hi) {
 
 MeshData MeshLibrary::car() {
     MeshData m;
-    addBlock(m, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.05f, 0.5f});   // body
+    // The body stops short of the unit box's ends so the lamps end on them.
+    addBlock(m, {-0.5f, -0.5f, -0.49f}, {0.5f, 0.05f, 0.49f}); // body
     addBlock(m, {-0.42f, 0.05f, -0.32f}, {0.42f, 0.5f, 0.2f}); // cabin, set back
+    const int body = int(m.indices.size());
+    for (float x : {-0.36f, 0.26f}) // head lamps on the nose
+        addBlock(m, {x, -0.2f, 0.49f}, {x + 0.1f, -0.05f, 0.5f});
+    const int head = int(m.indices.size());
+    for (float x : {-0.4f, 0.28f}) // tail lamps on the back
+        addBlock(m, {x, -0.18f, -0.5f}, {x + 0.12f, -0.04f, -0.49f});
+    const int tail = int(m.indices.size());
+    m.subMeshes = {{0, body},
+                   {body, head - body, true, {1, 0.95f, 0.8f, 1}},
+                   {head, tail - head, true, {0.9f, 0.05f, 0.05f, 1}}};
+    m.groundShadow = true;
+    return m;
+}
+
+MeshData MeshLibrary::quad() {
+    MeshData m;
+    addQuad(m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0, -0.5f}, {0, 1, 0});
+    return m;
+}
+
+MeshData MeshLibrary::person() {
+    MeshData m;
+    addBlock(m, {-0.4f, -0.5f, -0.3f}, {-0.05f, -0.05f, 0.3f}); // legs
+    addBlock(m, {0.05f, -0.5f, -0.3f}, {0.4f, -0.05f, 0.3f});
+    addBlock(m, {-0.5f, -0.05f, -0.45f}, {0.5f, 0.28f, 0.45f}); // body
+    addBlock(m, {-0.3f, 0.3f, -0.35f}, {0.3f, 0.5f, 0.35f});    // head
+    m.groundShadow = true;
+    return m;
+}
+
+MeshData MeshLibrary::pointer() {
+    MeshData m;
+    addBlock(m, {-0.2f, 0.0f, -0.2f}, {0.2f, 0.5f, 0.2f}); // shaft
+    // The tip: four triangles meeting at the bottom.
+    const Vec3 tip{0, -0.5f, 0};
+    const Vec3 c[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 a = c[i], b = c[(i + 1) % 4];
+        Vec3 n = cross(b - a, tip - a).normalized();
+        if (dot(n, (a + b) * 0.5f) < 0) n = -n;
+        addFace(m, {a, b, tip}, n, {1, 1});
+    }
+    addFace(m, {c[0], c[1], c[2], c[3]}, {0, 1, 0}, {1, 1});
+    return m;
+}
+
+MeshData MeshLibrary::parkHere() {
+    MeshData m;
+    const float y0 = -0.5f, y1 = 0.5f;
+    // A ring of four bars round the pad, and the letter P inside it.
+    addBlock(m, {-0.5f, y0, -0.5f}, {0.5f, y1, -0.42f});
+    addBlock(m, {-0.5f, y0, 0.42f}, {0.5f, y1, 0.5f});
+    addBlock(m, {-0.5f, y0, -0.42f}, {-0.42f, y1, 0.42f});
+    addBlock(m, {0.42f, y0, -0.42f}, {0.5f, y1, 0.42f});
+    addBlock(m, {-0.18f, y0, -0.3f}, {-0.06f, y1, 0.3f}); // the stem
+    addBlock(m, {-0.06f, y0, 0.2f}, {0.2f, y1, 0.3f});    // the bowl
+    addBlock(m, {-0.06f, y0, 0.0f}, {0.2f, y1, 0.1f});
+    addBlock(m, {0.12f, y0, 0.1f}, {0.22f, y1, 0.2f});
+    return m;
+}
+
+MeshData MeshLibrary::sign() {
+    MeshData m = box();
+    // Face order of box(): +x, -x, +y, -y, +z, -z, four vertices each. Pictures are stored
+    // bottom row first (v = 0 at the bottom), so v runs up the plate; on the -z face +x is
+    // the viewer's right.
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+        MeshVertex& v = m.vertices[i];
+        const bool front = v.normal.z < -0.5f;
+        const float u = front ? v.position.x + 0.5f : 0.5f - v.position.x;
+        v.uv = {u, v.position.y + 0.5f};
+    }
+    return m;
+}
+
+MeshData MeshLibrary::lamp() {
+    MeshData m = box();
+    const int housing = int(m.indices.size());
+    // The lens: a flat disc just in front of the +z face, facing +z.
+    const int segments = 16;
+    const auto centre = std::uint16_t(m.vertices.size());
+    const Vec3 n{0, 0, 1};
+    m.vertices.push_back({{0, 0, 0.51f}, n, {0.5f, 0.5f}});
+    for (int i = 0; i < segments; ++i) {
+        const float a = float(i) / float(segments) * 2 * kPi;
+        const float x = std::cos(a) * 0.4f, y = std::sin(a) * 0.4f;
+        m.vertices.push_back({{x, y, 0.51f}, n, {0.5f + x, 0.5f + y}});
+    }
+    for (int i = 0; i < segments; ++i) {
+        const auto a = std::uint16_t(centre + 1 + i);
+        const auto b = std::uint16_t(centre + 1 + (i + 1) % segments);
+        m.indices.insert(m.indices.end(), {centre, a, b}); // counter-clockwise seen from +z
+    }
+    m.subMeshes = {{0, housing}, {housing, int(m.indices.size()) - housing}};
     return m;
 }
 
@@ -176,6 +277,12 @@ bool MeshLibrary::add(std::string name, MeshData mesh) {
     for (auto i : mesh.indices)
         if (i >= mesh.vertices.size()) {
             Log::error("mesh library: mesh '" + name + "' has an index past its vertices");
+            return false;
+        }
+    for (const SubMesh& sub : mesh.subMeshes)
+        if (sub.firstIndex < 0 || sub.indexCount < 0 ||
+            std::size_t(sub.firstIndex) + std::size_t(sub.indexCount) > mesh.indices.size()) {
+            Log::error("mesh library: mesh '" + name + "' has a sub-mesh past its indices");
             return false;
         }
     meshes_[std::move(name)] = std::move(mesh);

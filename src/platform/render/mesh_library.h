@@ -19,14 +19,32 @@ struct MeshVertex {
     Vec2 uv;
 };
 
+// A run of a mesh's indices drawn with one material.
+struct SubMesh {
+    int firstIndex = 0;
+    int indexCount = 0;
+    // A lamp built into the mesh (a car's head and tail lamps): drawn in lampColor
+    // rather than the material's, and glowing with it where the scene's light turns
+    // lamps on (at night).
+    bool lamp = false;
+    Color lampColor = Color::white();
+};
+
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices; // triangles, counter-clockwise seen from outside
+    // Sub-mesh i is drawn with material i (the first material where the renderer has
+    // fewer). Empty: the whole mesh is one sub-mesh.
+    std::vector<SubMesh> subMeshes;
+    // Things that move on the ground (cars, people) get a soft shadow under their
+    // footprint; buildings and road paint do not.
+    bool groundShadow = false;
 };
 
 class MeshLibrary {
 public:
-    // Holds "box" (also "cube"), "cylinder", "plane", "car", "arrow" and "chevron".
+    // Holds "box" (also "cube"), "cylinder", "plane", "quad", "car", "arrow", "chevron",
+    // "person", "pointer", "park_here", "sign" and "lamp".
     MeshLibrary();
 
     // A 1 x 1 x 1 box: 4 vertices per face so each face has its own normal.
@@ -36,11 +54,25 @@ public:
     // A 10 x 10 plane in x and z facing +y, as a ground tile.
     static MeshData plane();
     // Shapes of the game's props, each inside the unit box so the object's scale sizes
-    // it: "car" (a body with a cabin, nose toward +z), "arrow" (flat in y, pointing +z),
+    // it: "car" (a body with a cabin, nose toward +z, with head and tail lamps as lamp
+    // sub-meshes 1 and 2), "arrow" (flat in y, pointing +z),
     // "chevron" (a V in x and y, thin in z). "cube" is the box.
     static MeshData car();
     static MeshData arrow();
     static MeshData chevron();
+    // A 1 x 1 square in x and z facing +y (decals, shadows).
+    static MeshData quad();
+    // A standing figure (legs, body, head) in the unit box, face toward +z.
+    static MeshData person();
+    // A downward-pointing marker: a shaft over a pyramid tip.
+    static MeshData pointer();
+    // A flat "P" mark on a square pad, for the park-here decal (1 x 1 in x and z).
+    static MeshData parkHere();
+    // A sign plate: its picture reads right way up on the -z face (the face a driver
+    // travelling along +z sees) and mirrored on the back.
+    static MeshData sign();
+    // A traffic-lamp housing (sub-mesh 0) with a round lens on its +z face (sub-mesh 1).
+    static MeshData lamp();
 
     // Adds or replaces a mesh. An empty name or a mesh whose indices run past its
     // vertices is refused with a log line.

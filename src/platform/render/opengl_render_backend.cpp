@@ -5,6 +5,7 @@
 #include "render/camera.h"
 #include "render/gl_surface.h"
 #include "render/mesh_renderer.h"
+#include "render/scene_lighting.h"
 #include "ui/image.h"
 #include "ui/text.h"
 #include "ui/ui_system.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -94,28 +96,53 @@ uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform; // scale xy, offset zw
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vWorld;
 void main() {
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
+// Point lights fall off as (1 - d / range)^2 and light faces turned toward them; fog
+// blends toward its colour between the start and end distances from the eye.
 const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vWorld;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uSunDirection; // the way the light travels, unit length
-uniform vec3 uSunColor;
+uniform vec3 uSunColor;     // already times the intensity
 uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog; // start, 1 / (end - start); y 0: no fog
+uniform int uLightCount;
+uniform vec4 uLights[8];      // position xyz, range w
+uniform vec3 uLightColors[8]; // colour times intensity
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTexture, vUv) * uColor;
-    float lambert = max(dot(normalize(vNormal), -uSunDirection), 0.0);
-    fragColor = vec4(base.rgb * (uAmbient + uSunColor * lambert) + uEmission, base.a);
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    for (int i = 0; i < 8; ++i) {
+        if (i >= uLightCount) break;
+        vec3 d = uLights[i].xyz - vWorld;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / uLights[i].w, 0.0, 1.0);
+        light += uLightColors[i] * fall * fall * max(dot(n, d / max(dist, 0.001)), 0.0);
+    }
+    vec3 rgb = base.rgb * light + uEmission;
+    if (uFog.y > 0.0) {
+        float f = clamp((length(vWorld - uEye) - uFog.x) * uFog.y, 0.0, 1.0);
+        rgb = mix(rgb, uFogColor, f);
+    }
+    fragColor = vec4(rgb, base.a);
 }
 )";
 
@@ -130,11 +157,35 @@ enum MeshUniform {
     kSunDirection,
     kSunColor,
     kAmbient,
+    kEye,
+    kFogColor,
+    kFog,
+    kLightCount,
+    kLights,
+    kLightColors,
     kMeshUniformCount
 };
-const char* kMeshUniformNames[] = {"uModel",    "uViewProjection", "uNormalMatrix", "uUvTransform",
-                                   "uTexture",  "uColor",          "uEmission",     "uSunDirection",
-                                   "uSunColor", "uAmbient"};
+const char* kMeshUniformNames[] = {
+    "uModel",    "uViewProjection", "uNormalMatrix", "uUvTransform",   "uTexture", "uColor",
+    "uEmission", "uSunDirection",   "uSunColor",     "uAmbient",       "uEye",     "uFogColor",
+    "uFog",      "uLightCount",     "uLights[0]",    "uLightColors[0]"};
+static_assert(sizeof kMeshUniformNames / sizeof *kMeshUniformNames == kMeshUniformCount);
+
+// The soft footprint under cars and people: a rounded square, opaque in the middle and
+// fading out toward its edge, white so the material colour tints it.
+std::vector<std::uint8_t> blobPixels(int size) {
+    std::vector<std::uint8_t> px(std::size_t(size) * std::size_t(size) * 4, 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = std::abs((float(x) + 0.5f) / float(size) * 2 - 1);
+            const float dy = std::abs((float(y) + 0.5f) / float(size) * 2 - 1);
+            const float r = std::pow(std::pow(dx, 4.0f) + std::pow(dy, 4.0f), 0.25f);
+            const float a = std::pow(std::clamp((1 - r) / 0.5f, 0.0f, 1.0f), 1.5f);
+            px[(std::size_t(y) * std::size_t(size) + std::size_t(x)) * 4 + 3] =
+                std::uint8_t(a * 255 + 0.5f);
+        }
+    return px;
+}
 
 const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
@@ -242,6 +293,8 @@ OpenGlRenderBackend::OpenGlRenderBackend(GlSurface& surface, UiSystem* ui)
     if (!buildPrograms()) return;
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, GL_RGBA, white, true);
+    const int blobSize = 64;
+    blobTexture_ = makeTexture(blobSize, blobSize, GL_RGBA, blobPixels(blobSize).data(), false);
 
     if (font_.load(GlyphAtlas::bundledFontPath()))
         fontTexture_ = makeTexture(GlyphAtlas::kAtlasWidth, GlyphAtlas::kAtlasHeight, GL_RED,
@@ -285,6 +338,7 @@ OpenGlRenderBackend::~OpenGlRenderBackend() {
     for (auto& [name, t] : textures_)
         if (t != whiteTexture_) glDeleteTextures(1, &t);
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    if (blobTexture_) glDeleteTextures(1, &blobTexture_);
     if (fontTexture_) glDeleteTextures(1, &fontTexture_);
     if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
     if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
@@ -340,6 +394,10 @@ void OpenGlRenderBackend::collect(const GameObject& object) {
             renderers_.push_back(r);
         else if (auto* c = dynamic_cast<const Camera*>(b.get()))
             cameras_.push_back(c);
+        else if (auto* p = dynamic_cast<const PointLight*>(b.get()))
+            pointLights_.push_back(p);
+        else if (auto* l = dynamic_cast<const SceneLighting*>(b.get()); l && !sceneLighting_)
+            sceneLighting_ = l;
     }
     for (const GameObject* child : object.children())
         collect(*child);
@@ -378,7 +436,10 @@ const OpenGlRenderBackend::GpuMesh* OpenGlRenderBackend::meshFor(const std::stri
                           reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     g.indexCount = int(data->indices.size());
-    return &gpuMeshes_.emplace(name, g).first->second;
+    g.subMeshes = data->subMeshes;
+    if (g.subMeshes.empty()) g.subMeshes.push_back({0, g.indexCount});
+    g.groundShadow = data->groundShadow;
+    return &gpuMeshes_.emplace(name, std::move(g)).first->second;
 }
 
 unsigned OpenGlRenderBackend::textureFor(const std::string& sprite) {
@@ -407,6 +468,8 @@ void OpenGlRenderBackend::drawFrame(const Scene& scene,
 
     cameras_.clear();
     renderers_.clear();
+    pointLights_.clear();
+    sceneLighting_ = nullptr;
     for (const GameObject* root : scene.roots())
         collect(*root);
     for (const GameObject* root : persistent)
@@ -423,8 +486,9 @@ void OpenGlRenderBackend::drawFrame(const Scene& scene,
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    const LightingSettings& lighting = sceneLighting_ ? sceneLighting_->settings : defaultLighting;
     for (std::size_t i = 0; i < cameras_.size(); ++i)
-        drawCamera(*cameras_[i], i == 0);
+        drawCamera(*cameras_[i], i == 0, lighting);
     if (ui_) drawUi();
 
     if (surface_.presentsToScreen()) {
@@ -434,13 +498,15 @@ void OpenGlRenderBackend::drawFrame(const Scene& scene,
                           GL_NEAREST);
         surface_.present();
     }
+    if (finishEachFrame) glFinish();
     drawnOnce_ = true;
     stats_.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
 
-void OpenGlRenderBackend::drawCamera(const Camera& camera, bool first) {
-    const Color& bg = camera.backgroundColor;
+void OpenGlRenderBackend::drawCamera(const Camera& camera, bool first,
+                                     const LightingSettings& lighting) {
+    const Color& bg = lighting.overrideSky ? lighting.skyColor : camera.backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(first ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -448,27 +514,39 @@ void OpenGlRenderBackend::drawCamera(const Camera& camera, bool first) {
     glDepthMask(GL_TRUE);
 
     const Transform& ct = camera.transform();
+    const Vec3 eye = ct.position();
     const float nearClip = std::max(camera.nearClip, 0.001f);
     const float farClip = std::max(camera.farClip, nearClip * 1.001f);
     const Mat4 viewProjection =
         perspective(camera.fieldOfView, float(width_) / float(height_), nearClip, farClip) *
-        viewOf(ct.position(), ct.rotation());
+        viewOf(eye, ct.rotation());
 
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(meshUniforms_[kViewProjection], 1, GL_FALSE, viewProjection.m);
-    const Vec3 sun = sunDirection.normalized();
+    const Vec3 sun = lighting.sunDirection.normalized();
+    const Color sunLight{lighting.sunColor.r * lighting.sunIntensity,
+                         lighting.sunColor.g * lighting.sunIntensity,
+                         lighting.sunColor.b * lighting.sunIntensity, 1};
+    const Color& ambient = lighting.ambientColor;
     glUniform3f(meshUniforms_[kSunDirection], sun.x, sun.y, sun.z);
-    glUniform3f(meshUniforms_[kSunColor], sunColor.r, sunColor.g, sunColor.b);
-    glUniform3f(meshUniforms_[kAmbient], ambientColor.r, ambientColor.g, ambientColor.b);
+    glUniform3f(meshUniforms_[kSunColor], sunLight.r, sunLight.g, sunLight.b);
+    glUniform3f(meshUniforms_[kAmbient], ambient.r, ambient.g, ambient.b);
+    glUniform3f(meshUniforms_[kEye], eye.x, eye.y, eye.z);
+    const float fogSpan = lighting.fogEndMetres - lighting.fogStartMetres;
+    glUniform3f(meshUniforms_[kFogColor], lighting.fogColor.r, lighting.fogColor.g,
+                lighting.fogColor.b);
+    glUniform2f(meshUniforms_[kFog], lighting.fogStartMetres, fogSpan > 0 ? 1 / fogSpan : 0.0f);
+    setPointLights(camera, lighting);
     glUniform1i(meshUniforms_[kMeshTexture], 0);
     glActiveTexture(GL_TEXTURE0);
 
+    shadowCasters_.clear();
+    static const Material kDefault("Default");
     for (const MeshRenderer* r : renderers_) {
         if (r->mesh.empty()) continue;
         const GpuMesh* mesh = meshFor(r->mesh);
         if (!mesh) continue;
-        static const Material kDefault("Default");
-        const Material& mat = r->materials.empty() ? kDefault : r->materials.front();
+        if (mesh->groundShadow) shadowCasters_.push_back(r);
 
         const Transform& t = r->transform();
         const Quat q = t.rotation();
@@ -482,18 +560,115 @@ void OpenGlRenderBackend::drawCamera(const Camera& camera, bool first) {
                                  axes[1].z, axes[2].x, axes[2].y, axes[2].z};
         glUniformMatrix4fv(meshUniforms_[kModel], 1, GL_FALSE, model.m);
         glUniformMatrix3fv(meshUniforms_[kNormalMatrix], 1, GL_FALSE, normal);
-        glUniform4f(meshUniforms_[kUvTransform], mat.textureScale.x, mat.textureScale.y,
-                    mat.textureOffset.x, mat.textureOffset.y);
-        glUniform4f(meshUniforms_[kMeshColor], mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        const Color e = mat.isKeywordEnabled("_EMISSION") ? mat.emissionColor : Color::black();
-        glUniform3f(meshUniforms_[kEmission], e.r, e.g, e.b);
-        glBindTexture(GL_TEXTURE_2D, textureFor(mat.texture));
         glBindVertexArray(mesh->vao);
-        glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_SHORT, nullptr);
-        ++stats_.drawCalls;
+        for (std::size_t i = 0; i < mesh->subMeshes.size(); ++i) {
+            const SubMesh& sub = mesh->subMeshes[i];
+            if (sub.indexCount == 0) continue;
+            // A renderer with fewer materials than sub-meshes draws the rest in its first.
+            const Material& mat = r->materials.empty()      ? kDefault
+                                  : i < r->materials.size() ? r->materials[i]
+                                                            : r->materials.front();
+            glUniform4f(meshUniforms_[kUvTransform], mat.textureScale.x, mat.textureScale.y,
+                        mat.textureOffset.x, mat.textureOffset.y);
+            const Color c = sub.lamp ? sub.lampColor : mat.color;
+            glUniform4f(meshUniforms_[kMeshColor], c.r, c.g, c.b, c.a * mat.color.a);
+            const float boost = lighting.emissionBoost;
+            const Color e = sub.lamp ? (lighting.meshLampsOn ? sub.lampColor : Color::black())
+                            : mat.isKeywordEnabled("_EMISSION") ? mat.emissionColor
+                                                                : Color::black();
+            glUniform3f(meshUniforms_[kEmission], e.r * boost, e.g * boost, e.b * boost);
+            glBindTexture(GL_TEXTURE_2D, textureFor(mat.texture));
+            glDrawElements(
+                GL_TRIANGLES, sub.indexCount, GL_UNSIGNED_SHORT,
+                reinterpret_cast<const void*>(std::size_t(sub.firstIndex) * sizeof(std::uint16_t)));
+            ++stats_.drawCalls;
+        }
         ++stats_.meshesDrawn;
     }
+    drawShadows(lighting);
     glBindVertexArray(0);
+}
+
+void OpenGlRenderBackend::setPointLights(const Camera& camera, const LightingSettings& lighting) {
+    const Transform& ct = camera.transform();
+    const Vec3 eye = ct.position();
+    int count = 0;
+    float lights[PointLight::kMaxPointLights * 4] = {};
+    float colors[PointLight::kMaxPointLights * 3] = {};
+    auto put = [&](Vec3 at, float range, Color c, float intensity) {
+        lights[count * 4 + 0] = at.x;
+        lights[count * 4 + 1] = at.y;
+        lights[count * 4 + 2] = at.z;
+        lights[count * 4 + 3] = std::max(range, 0.01f);
+        colors[count * 3 + 0] = c.r * intensity;
+        colors[count * 3 + 1] = c.g * intensity;
+        colors[count * 3 + 2] = c.b * intensity;
+        ++count;
+    };
+    if (lighting.viewLampRangeMetres > 0) {
+        // Ahead of the camera and down near the road, where headlamps throw their light.
+        Vec3 ahead = ct.forward();
+        ahead.y = 0;
+        ahead = ahead.normalized() * lighting.viewLampAheadMetres;
+        put({eye.x + ahead.x, std::max(eye.y - 1.0f, 1.2f), eye.z + ahead.z},
+            lighting.viewLampRangeMetres, lighting.viewLampColor, 1.4f);
+    }
+    // The nearest lamps light the view; far ones would add nothing the fog leaves.
+    auto distance = [&](const PointLight* p) { return (p->transform().position() - eye).length(); };
+    const std::size_t room = std::size_t(PointLight::kMaxPointLights - count);
+    if (pointLights_.size() > room)
+        std::partial_sort(
+            pointLights_.begin(), pointLights_.begin() + std::ptrdiff_t(room), pointLights_.end(),
+            [&](const PointLight* a, const PointLight* b) { return distance(a) < distance(b); });
+    for (std::size_t i = 0; i < std::min(room, pointLights_.size()); ++i) {
+        const PointLight& p = *pointLights_[i];
+        put(p.transform().position(), p.rangeMetres, p.color, p.intensity);
+    }
+    stats_.pointLights = std::max(stats_.pointLights, count);
+    glUniform1i(meshUniforms_[kLightCount], count);
+    glUniform4fv(meshUniforms_[kLights], PointLight::kMaxPointLights, lights);
+    glUniform3fv(meshUniforms_[kLightColors], PointLight::kMaxPointLights, colors);
+}
+
+// A soft dark footprint on the ground under each car and person: one quad each, drawn
+// over the road without writing depth, nudged toward the sun's fall a little.
+void OpenGlRenderBackend::drawShadows(const LightingSettings& lighting) {
+    const GpuMesh* quad = meshFor("quad");
+    if (!quad || shadowCasters_.empty()) return;
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    glBindVertexArray(quad->vao);
+    glBindTexture(GL_TEXTURE_2D, blobTexture_);
+    glUniform4f(meshUniforms_[kUvTransform], 1, 1, 0, 0);
+    glUniform3f(meshUniforms_[kEmission], 0, 0, 0);
+    // Under the moon shadows are faint; the lamps make their own light.
+    const float darkness = std::clamp(0.5f * lighting.sunIntensity + 0.1f, 0.15f, 0.55f);
+    glUniform4f(meshUniforms_[kMeshColor], 0, 0, 0, darkness);
+    const Vec3 sun = lighting.sunDirection.normalized();
+    const float lean = std::abs(sun.y) > 0.1f ? 0.25f / std::abs(sun.y) : 0;
+    const float up[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    glUniformMatrix3fv(meshUniforms_[kNormalMatrix], 1, GL_FALSE, up);
+    for (const MeshRenderer* r : shadowCasters_) {
+        const Transform& t = r->transform();
+        const Vec3 s = t.lossyScale();
+        const Vec3 p = t.position();
+        const float height = std::abs(s.y);
+        Vec3 forward = t.forward();
+        forward.y = 0;
+        if (forward.length() < 1e-4f) forward = {0, 0, 1};
+        const float yaw = std::atan2(forward.x, forward.z) * kRadToDeg;
+        const Vec3 foot{p.x + sun.x * lean * height * 0.5f, p.y - height * 0.5f + 0.02f,
+                        p.z + sun.z * lean * height * 0.5f};
+        const Mat4 model = pose(foot, Quat::yaw(yaw),
+                                {std::abs(s.x) * 1.25f + 0.3f, 1, std::abs(s.z) * 1.15f + 0.3f});
+        glUniformMatrix4fv(meshUniforms_[kModel], 1, GL_FALSE, model.m);
+        glDrawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.shadowsDrawn;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
 }
 
 void OpenGlRenderBackend::addQuad(float x0, float y0, float x1, float y1, float u0, float v0,

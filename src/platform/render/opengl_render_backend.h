@@ -3,9 +3,13 @@
 //
 //   3D pass   every enabled camera by depth (the first clears to its background colour,
 //             each clears depth), every active MeshRenderer with its mesh from the mesh
-//             library, its first material's colour, texture (a sprite by name, tiled and
-//             offset), emission where "_EMISSION" is on, lit by one directional sun with
-//             lambert shading and an ambient term; perspective with the camera's clips
+//             library, one draw per sub-mesh with the material of its index: colour,
+//             texture (a sprite by name, tiled and offset), emission where "_EMISSION"
+//             is on, lit by one directional sun with lambert shading, an ambient term
+//             and up to 8 point lights, with distance fog, all from the scene's
+//             SceneLighting (else defaultLighting); perspective with the camera's clips;
+//             then a soft blob shadow under each mesh whose library entry stands on the
+//             ground (cars, people)
 //   UI pass   UiSystem::drawList() back to front: images (sprite × colour, horizontal,
 //             vertical and radial fills), text in the bundled font; canvas-group alpha
 //             is already in each item's colour
@@ -21,6 +25,7 @@
 #include "render/glyph_atlas.h"
 #include "render/mesh_library.h"
 #include "render/render_backend.h"
+#include "render/scene_lighting.h"
 #include "render/sprite_library.h"
 
 #include <cstdint>
@@ -34,6 +39,8 @@ namespace kb {
 class Camera;
 class GlSurface;
 class MeshRenderer;
+class PointLight;
+class SceneLighting;
 class UiSystem;
 
 class OpenGlRenderBackend : public RenderBackend {
@@ -57,23 +64,29 @@ public:
         int drawCalls = 0;
         int meshesDrawn = 0;
         int uiItems = 0;
-        double cpuMilliseconds = 0; // submitting the frame (the GPU may still be busy)
+        int shadowsDrawn = 0;
+        int pointLights = 0;        // the most any camera lit with
+        double cpuMilliseconds = 0; // submitting the frame (the GPU may still be busy),
+                                    // or drawing it whole with finishEachFrame
     };
+    // Waits for each frame to be drawn before drawFrame returns, so that
+    // cpuMilliseconds is the whole frame's drawing time (figures; costs the overlap).
+    bool finishEachFrame = false;
     const FrameStats& lastFrame() const { return stats_; }
 
     MeshLibrary& meshes() { return meshes_; }
     SpriteLibrary& sprites() { return sprites_; }
     const GlyphAtlas& font() const { return font_; }
 
-    // The sun: the direction its light travels, its colour and the ambient light.
-    Vec3 sunDirection{0.35f, -1.0f, 0.45f};
-    Color sunColor{0.85f, 0.85f, 0.8f, 1};
-    Color ambientColor{0.35f, 0.37f, 0.42f, 1};
+    // The light of scenes that hold no SceneLighting.
+    LightingSettings defaultLighting = LightingSettings::day();
 
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
+        std::vector<SubMesh> subMeshes; // at least one
+        bool groundShadow = false;
     };
     struct UiBatch {
         unsigned texture;
@@ -85,7 +98,9 @@ private:
     bool buildPrograms();
     void resizeTarget(int width, int height);
     void collect(const GameObject& object);
-    void drawCamera(const Camera& camera, bool first);
+    void drawCamera(const Camera& camera, bool first, const LightingSettings& lighting);
+    void setPointLights(const Camera& camera, const LightingSettings& lighting);
+    void drawShadows(const LightingSettings& lighting);
     void drawUi();
     void addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  const Color& c, unsigned texture, bool alphaOnly, float radial);
@@ -101,11 +116,11 @@ private:
     GlyphAtlas font_;
 
     unsigned meshProgram_ = 0, uiProgram_ = 0;
-    int meshUniforms_[12] = {}; // locations, by the order in the .cpp
+    int meshUniforms_[16] = {}; // locations, by the order in the .cpp
     int uiUniforms_[4] = {};
     unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int width_ = 0, height_ = 0;
-    unsigned whiteTexture_ = 0, fontTexture_ = 0;
+    unsigned whiteTexture_ = 0, fontTexture_ = 0, blobTexture_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0;
     std::size_t uiVboBytes_ = 0;
 
@@ -117,6 +132,9 @@ private:
     // Per-frame scratch, kept so steady frames do not allocate.
     std::vector<const Camera*> cameras_;
     std::vector<const MeshRenderer*> renderers_;
+    std::vector<const MeshRenderer*> shadowCasters_;
+    std::vector<const PointLight*> pointLights_;
+    const SceneLighting* sceneLighting_ = nullptr;
     std::vector<float> uiVertices_;
     std::vector<UiBatch> uiBatches_;
     std::vector<GlyphQuad> glyphs_;

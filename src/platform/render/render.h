@@ -1,6 +1,7 @@
 #pragma once
 // The render layer the game sees: cameras, mesh renderers and their materials, the
-// backend interface with its null backend, and the system that draws each frame.
+// backend interface with its null backend, the system that draws each frame, and the
+// scene's light (day and night looks, point lights, street lamps).
 
 #include "render/camera.h"
 #include "render/material.h"
@@ -8,3 +9,4 @@
 #include "render/null_render_backend.h"
 #include "render/render_backend.h"
 #include "render/render_system.h"
+#include "render/scene_lighting.h"

@@ -1,6 +1,7 @@
 #include "render/sprite_library.h"
 
 #include "core/log.h"
+#include "render/interface_pictures.h"
 #include "render/sign_pictures.h"
 
 #include <algorithm>
@@ -93,6 +94,8 @@ SpriteLibrary::SpriteLibrary() {
     add("arrow_stripes", stripes());
     // The road-sign pictures of the rule monitor, the sign posts and the sign tutorial.
     addSignPictures(*this);
+    // The driving interface's band, badge and indicator arrows.
+    addInterfacePictures(*this);
 }
 
 bool SpriteLibrary::add(std::string name, SpriteImage image) {

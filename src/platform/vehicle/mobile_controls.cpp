@@ -15,12 +15,17 @@
 
 namespace kb {
 
-KB_REGISTER(MobileControls, KB_OP(releaseAll), KB_FIELD(tiltInput), KB_INSTANCE(instance))
+KB_REGISTER(MobileControls, KB_OP(releaseAll), KB_OP(showSelectedController), KB_FIELD(tiltInput),
+            KB_FIELD(showSelectedOnly), KB_INSTANCE(instance))
 
 namespace {
 
 bool held(const ControlButton* b) {
     return b && b->pressed;
+}
+
+void show(Behaviour* widget, bool shown) {
+    if (widget) widget->gameObject().setActive(shown);
 }
 
 } // namespace
@@ -57,6 +62,18 @@ void MobileControls::releaseAll() {
     if (steeringWheel) steeringWheel->reset();
     if (joystick) joystick->reset();
     tiltInput = 0;
+}
+
+void MobileControls::showSelectedController() {
+    const auto type = MobileControllerType(controllerType());
+    const bool wheel = type == MobileControllerType::SteeringWheel;
+    const bool stick = type == MobileControllerType::Joystick;
+    // Tilt steers with the phone itself: only the pedals stay. Unknown types drive as buttons.
+    const bool arrows = !wheel && !stick && type != MobileControllerType::Gyro;
+    show(left, arrows);
+    show(right, arrows);
+    show(steeringWheel, wheel);
+    show(joystick, stick);
 }
 
 void MobileControls::moveBrakeTo(const Transform* place) {
@@ -132,6 +149,12 @@ bool MobileControls::setControlHeld(std::string_view control, bool held, std::st
 
 void MobileControls::awake() {
     if (!instance) instance = this;
+}
+
+// Every frame, because the settings may change the type or re-point the references at
+// any time; setActive to the state an object already has costs a comparison.
+void MobileControls::update() {
+    if (showSelectedOnly) showSelectedController();
 }
 
 void MobileControls::onEnable() {

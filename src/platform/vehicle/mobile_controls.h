@@ -7,7 +7,9 @@
 // Which widgets steer depends on VehicleSettings::mobileControllerType:
 //   0 buttons        left/right buttons        1 tilt      tiltInput x gyroSensitivity
 //   2 steering wheel steeringWheel->input      3 joystick  joystick->input.x
-// Gas and brake are always the two pedal buttons.
+// Gas and brake are always the two pedal buttons. With showSelectedOnly the controls
+// also show only the widgets of the selected controller (the others are hidden every
+// frame the selection or the re-pointed set differs), as a player sees them.
 //
 // It is also the automation service (AutomationControls): while enabled it registers
 // itself with the engine, so scripts and the keyboard "hold" controls exactly as a
@@ -41,6 +43,7 @@ public:
     Transform* leftBrakePosition = nullptr;  // where the brake sits in the left-hand layout
     Transform* rightBrakePosition = nullptr; // ... and in the right-hand layout
     float tiltInput = 0;                     // device tilt, -1 (left) .. 1 (right), fed by the app
+    bool showSelectedOnly = false; // hide the widgets the selected controller does not use
 
     // What the selected controller asks for now.
     float steerInput() const;    // -1 full left .. 1 full right
@@ -60,8 +63,13 @@ public:
     // selected controller (the wheel or joystick turned fully for left/right).
     bool setControlHeld(std::string_view control, bool held, std::string& error) override;
 
+    // Shows the selected controller's steering widgets and hides the other steering
+    // widgets of the set the references point at (the pedals are left as they are).
+    void showSelectedController();
+
     void awake() override;
     void onEnable() override;
+    void update() override;
     void onDisable() override;
     void onDestroy() override;
 

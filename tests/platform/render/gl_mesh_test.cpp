@@ -80,9 +80,23 @@ TEST(MeshLibrary, PropsAreClosedShapesInsideTheUnitBox) {
     };
     for (const Case& c : {Case{"car", MeshLibrary::car(), {1, 1, 1}},
                           Case{"arrow", MeshLibrary::arrow(), {1, 1, 1}},
-                          Case{"chevron", MeshLibrary::chevron(), {1, 1, 1}}}) {
+                          Case{"chevron", MeshLibrary::chevron(), {1, 1, 1}},
+                          Case{"person", MeshLibrary::person(), {1, 1, 0.9f}},
+                          Case{"pointer", MeshLibrary::pointer(), {1, 1, 1}},
+                          Case{"park_here", MeshLibrary::parkHere(), {1, 1, 1}},
+                          Case{"sign", MeshLibrary::sign(), {1, 1, 1}},
+                          Case{"lamp", MeshLibrary::lamp(), {1, 1, 1.01f}}}) {
         SCOPED_TRACE(c.name);
         expectConsistent(c.mesh);
+        // Sub-meshes, where there are any, cover every index once, in order.
+        int next = 0;
+        for (const SubMesh& sub : c.mesh.subMeshes) {
+            EXPECT_EQ(sub.firstIndex, next);
+            next += sub.indexCount;
+        }
+        if (!c.mesh.subMeshes.empty()) {
+            EXPECT_EQ(next, int(c.mesh.indices.size()));
+        }
         Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
         for (const MeshVertex& v : c.mesh.vertices) {
             lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),
@@ -107,8 +121,13 @@ TEST(MeshLibrary, PropsAreClosedShapesInsideTheUnitBox) {
 TEST(MeshLibrary, NamesTheBuiltInsAndRefusesBadMeshes) {
     LogCapture log;
     MeshLibrary lib;
-    for (const char* name : {"box", "cube", "cylinder", "plane", "car", "arrow", "chevron"})
+    for (const char* name : {"box", "cube", "cylinder", "plane", "quad", "car", "arrow", "chevron",
+                             "person", "pointer", "park_here", "sign", "lamp"})
         EXPECT_NE(lib.find(name), nullptr) << name;
+    // Movers stand on a shadow; the road furniture does not.
+    EXPECT_TRUE(lib.find("car")->groundShadow);
+    EXPECT_TRUE(lib.find("person")->groundShadow);
+    EXPECT_FALSE(lib.find("lamp")->groundShadow);
     EXPECT_EQ(lib.find("Box"), nullptr); // names are exact
 
     MeshData broken = MeshLibrary::box();
@@ -117,6 +136,10 @@ TEST(MeshLibrary, NamesTheBuiltInsAndRefusesBadMeshes) {
     EXPECT_EQ(lib.find("broken"), nullptr);
     EXPECT_TRUE(log.contains("mesh 'broken' has an index past its vertices"));
     EXPECT_FALSE(lib.add("", MeshLibrary::box()));
+    MeshData overrun = MeshLibrary::box();
+    overrun.subMeshes = {{0, 30}, {30, 12}}; // 42 of 36 indices
+    EXPECT_FALSE(lib.add("overrun", overrun));
+    EXPECT_TRUE(log.contains("mesh 'overrun' has a sub-mesh past its indices"));
 
     // Replacing keeps one entry under the name.
     EXPECT_TRUE(lib.add("box", MeshLibrary::plane()));

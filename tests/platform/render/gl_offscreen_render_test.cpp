@@ -1,11 +1,13 @@
 // The GL backend drawing real frames offscreen (Mesa's software rasteriser does here):
-// a small scene's pixels, the camera's clips and orientation, materials, the UI pass's
-// fills, groups and text, and screenshots. Skipped where no offscreen context exists.
+// a small scene's pixels, the camera's clips and orientation, materials and sub-meshes,
+// the scene's light (night, point lights, fog), ground shadows, the UI pass's fills,
+// groups and text, and screenshots. Skipped where no offscreen context exists.
 
 #include "core/core.h"
 #include "render/egl_offscreen_surface.h"
 #include "render/opengl_render_backend.h"
 #include "render/render.h"
+#include "render/scene_lighting.h"
 #include "ui/ui.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +240,155 @@ TEST_F(OffscreenFixture, ScreenshotWritesAPngOfTheLastFrame) {
 
     EXPECT_FALSE(backend->screenshot("/nonexistent-dir/shot.png", error));
     EXPECT_EQ(error, "cannot write /nonexistent-dir/shot.png");
+}
+
+// Looking straight down from 10 m onto a white ground 40 m across.
+struct GroundScene {
+    Camera* camera = nullptr;
+    MeshRenderer* ground = nullptr;
+};
+
+GroundScene buildGround(Scene& s) {
+    GroundScene g;
+    GameObject& cam = s.createObject("Camera");
+    cam.transform.setLocalPosition({0, 10, 0});
+    cam.transform.setLocalRotation(Quat::euler({90, 0, 0}));
+    g.camera = &cam.addComponent<Camera>();
+    g.camera->backgroundColor = {0, 0, 1, 1};
+    GameObject& floor = s.createObject("Ground");
+    floor.transform.setLocalScale({4, 1, 4});
+    g.ground = &floor.addComponent<MeshRenderer>();
+    g.ground->mesh = "plane";
+    return g;
+}
+
+int brightness(Pixel p) {
+    return p.r + p.g + p.b;
+}
+
+TEST_F(OffscreenFixture, NightDarkensSkyAndSunWhileEmissiveLampsBurnOn) {
+    MeshRenderer* lamp = nullptr;
+    Scene* scene = nullptr;
+    draw([&](Scene& s) {
+        scene = &s;
+        addCamera(s);
+        addBox(s, "Wall", {-2, 0, 0}, Color::white());
+        lamp = &addBox(s, "Lamp", {2, 0, 0}, Color::black());
+        lamp->material().emissionColor = {0, 0.6f, 0, 1};
+        lamp->material().enableKeyword("_EMISSION");
+    });
+    const int dayWall = brightness(at(W / 2 - 40, H / 2));
+    const Pixel dayLamp = at(W / 2 + 40, H / 2);
+    EXPECT_TRUE(isBlue(at(W / 2, H - 5))); // the camera's own background by day
+
+    SceneLighting& night = applyNightLook(*scene);
+    EXPECT_EQ(&applyNightLook(*scene), &night); // one per scene, however often applied
+    redraw();
+    const Pixel sky = at(W / 2, H - 5);
+    EXPECT_LT(brightness(sky), 40);
+    EXPECT_LT(brightness(at(W / 2 - 40, H / 2)), dayWall / 2);
+    EXPECT_GT(at(W / 2 + 40, H / 2).g, dayLamp.g); // boosted against the dark
+
+    night.useDay();
+    redraw();
+    EXPECT_EQ(brightness(at(W / 2 - 40, H / 2)), dayWall);
+}
+
+TEST_F(OffscreenFixture, PointLightsPoolOnTheGroundAndFogSwallowsTheDistance) {
+    SceneLighting* night = nullptr;
+    GameObject* light = nullptr;
+    draw([&](Scene& s) {
+        buildGround(s);
+        night = &applyNightLook(s);
+        night->settings.viewLampRangeMetres = 0; // no headlamp: only the lamp
+        GameObject& l = s.createObject("Light");
+        l.transform.setLocalPosition({6, 3, 0});
+        l.addComponent<PointLight>().rangeMetres = 6;
+        light = &l;
+    });
+    // +x is the right of the picture whichever way the camera's up ends: compare the two
+    // sides of the centre line.
+    const int underLamp =
+        std::max(brightness(at(W / 2 + 30, H / 2)), brightness(at(W / 2 - 30, H / 2)));
+    const int awayFromLamp =
+        std::min(brightness(at(W / 2 + 30, H / 2)), brightness(at(W / 2 - 30, H / 2)));
+    EXPECT_GT(underLamp, awayFromLamp + 60);
+    EXPECT_GE(backend->lastFrame().pointLights, 1);
+
+    light->setActive(false);
+    redraw();
+    EXPECT_LT(brightness(at(W / 2 + 30, H / 2)), underLamp - 60);
+    EXPECT_LT(brightness(at(W / 2 - 30, H / 2)), underLamp - 60);
+
+    // Fog from 1 m to 2 m: the ground 10 m away is the fog's colour.
+    LightingSettings& look = night->settings;
+    look.fogStartMetres = 1;
+    look.fogEndMetres = 2;
+    look.fogColor = {1, 0, 0, 1};
+    redraw();
+    const Pixel fogged = at(W / 2, H / 2);
+    EXPECT_GT(fogged.r, 245);
+    EXPECT_LT(fogged.g + fogged.b, 10);
+}
+
+TEST_F(OffscreenFixture, CarsAndPeopleStandOnASoftShadowThatFollowsThem) {
+    GameObject* car = nullptr;
+    draw([&](Scene& s) {
+        buildGround(s);
+        GameObject& o = s.createObject("Car");
+        o.transform.setLocalPosition({0, 0.7f, 0});
+        o.transform.setLocalScale({2, 1.4f, 4});
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = "car";
+        car = &o;
+    });
+    EXPECT_EQ(backend->lastFrame().shadowsDrawn, 1);
+    // 10 m up with a 60 degree view: 120 pixels span about 11.5 m, so a metre is about
+    // 10 pixels. Just past the car's side the ground is in its shadow; far off it is not.
+    const int farGround = brightness(at(W / 2 + 60, H / 2));
+    const int besideCar =
+        std::min(brightness(at(W / 2 + 12, H / 2)), brightness(at(W / 2 - 12, H / 2)));
+    EXPECT_LT(besideCar, farGround - 40);
+
+    // Moved 4 m to the side, the shadow goes with it.
+    car->transform.setLocalPosition({4, 0.7f, 0});
+    redraw();
+    const int leftBehind =
+        std::min(brightness(at(W / 2 + 12, H / 2)), brightness(at(W / 2 - 12, H / 2)));
+    EXPECT_GT(leftBehind, farGround - 10);
+
+    // A plain box casts none.
+    car->getComponent<MeshRenderer>()->mesh = "box";
+    redraw();
+    EXPECT_EQ(backend->lastFrame().shadowsDrawn, 0);
+}
+
+TEST_F(OffscreenFixture, EachSubMeshDrawsWithTheMaterialOfItsIndex) {
+    MeshRenderer* lamp = nullptr;
+    draw([&](Scene& s) {
+        GameObject& cam = s.createObject("Camera");
+        cam.transform.setLocalPosition({0, 0, 3});
+        cam.transform.setLocalRotation(Quat::yaw(180)); // looking at the lens on +z
+        cam.addComponent<Camera>().backgroundColor = {0, 0, 1, 1};
+        GameObject& o = s.createObject("Lamp");
+        o.transform.setLocalScale({2, 2, 2});
+        lamp = &o.addComponent<MeshRenderer>();
+        lamp->mesh = "lamp";
+        lamp->material().color = {0.05f, 0.05f, 0.05f, 1};
+        Material glass("Glass", Color::black());
+        glass.emissionColor = {1, 0, 0, 1};
+        glass.enableKeyword("_EMISSION");
+        lamp->materials.push_back(glass);
+    });
+    EXPECT_EQ(backend->lastFrame().drawCalls, 2);
+    EXPECT_GT(at(W / 2, H / 2).r, 245);              // the lens, in its own material
+    const Pixel corner = at(W / 2 + 45, H / 2 + 45); // the housing round it
+    EXPECT_LT(brightness(corner), 60);
+
+    // One material for two sub-meshes: the lens takes the first.
+    lamp->materials.resize(1);
+    redraw();
+    EXPECT_LT(at(W / 2, H / 2).r, 60);
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots, drawn offscreen (EGL; Mesa's software renderer where
+# there is no GPU), each at 1280x720 and at 2400x1080: bash docs/screenshots/take.sh
+# [BUILD_DIR]. The binary must be built: cmake --build build --target kerbside.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+game="${1:-build}/src/app/kerbside"
+out=docs/screenshots
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# shot NAME SIZE EXTRA_FLAGS -- script lines (one argument each)
+shot() {
+  local name=$1 size=$2 flags=$3
+  shift 3
+  local script="$work/$name-$size.txt"
+  printf '%s\n' "set pref int FirstRun 1" "$@" "screenshot \"$PWD/$out/$name-$size.png\"" >"$script"
+  # shellcheck disable=SC2086
+  "$game" --headless --render --quiet --size "$size" $flags --data-dir "$work/data-$name-$size" \
+    --script "$script"
+}
+
+for size in 1280x720 2400x1080; do
+  # Lesson mission 1 under the autopilot, just after the first rule was judged.
+  shot day-drive "$size" "" "set pref float Mode 0" "set pref float selectedLevel 0" \
+    "load Day" "autopilot on" "wait 4"
+  # Parking level 4, filling the first box's bar.
+  shot parking-fill-bar "$size" "" "set pref float Mode 1" "set pref float selectedLevel 3" \
+    "load Car_Parking" "frames 2" "call GamePlayManager.pressContinue" "autopilot on" \
+    "wait 6.25"
+  shot pause-panel "$size" "" "set pref float Mode 0" "set pref float selectedLevel 0" \
+    "load Day" "autopilot on" "wait 2" "tap Canvas/PauseButton" "frames 2"
+  # Parking level 1's neon finish: the camera glides between the car's viewpoints.
+  shot finish-glide "$size" "" "set pref float Mode 1" "set pref float selectedLevel 0" \
+    "load Car_Parking" "autopilot on" "wait 7.8"
+  shot night-drive "$size" "--night" "set pref float Mode 0" "set pref float selectedLevel 0" \
+    "load Day" "autopilot on" "wait 12"
+done
+cp "$out/day-drive-1280x720.png" "$out/day-drive.png"
+echo "screenshots in $out"

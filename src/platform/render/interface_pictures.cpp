@@ -1,0 +1,76 @@
+#include "render/interface_pictures.h"
+
+#include "render/sign_pictures.h"
+
+#include <string>
+
+namespace kb {
+
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kGreen{0.16f, 0.7f, 0.25f, 1};
+constexpr Color kDarkGreen{0.07f, 0.42f, 0.14f, 1};
+constexpr Color kUnlit{0.35f, 0.37f, 0.4f, 1};
+
+// A white band with round ends and a soft lighter middle; the monitor tints it green,
+// yellow or red, so it stays white here.
+SpriteImage strip() {
+    SignCanvas c(512, 100);
+    const float w = c.width();
+    c.fill(SignShape().roundRect({2, 4}, {w - 2, 96}, 30), kWhite);
+    return c.image();
+}
+
+// A wide green badge: a white tick in a disc and "GOOD JOB", drawn at the badge's shape
+// (400 x 140) so that it is not stretched.
+SpriteImage goodJob() {
+    SignCanvas c(400, 140);
+    const float w = c.width();
+    c.fill(SignShape().roundRect({2, 4}, {w - 2, 96}, 44), kDarkGreen);
+    c.fill(SignShape().roundRect({7, 9}, {w - 7, 91}, 39), kGreen);
+    c.fill(SignShape().circle({50, 50}, 34), kDarkGreen);
+    c.fill(SignShape().line({{33, 51}, {45, 63}, {67, 37}}, 10), kWhite);
+    c.fill(SignShape().text("GOOD JOB", {(w + 84) / 2 - 4, 50}, 25, 6), kWhite);
+    return c.image();
+}
+
+// A thick arrow pointing left or right on a dark rounded plate, at the buttons' shape
+// (3 : 2): lit it is a filled green arrow, unlit a grey outline, so the blinking reads even
+// for colour-blind players.
+SpriteImage indicator(bool left, bool lit) {
+    SignCanvas c(150, 100);
+    const float d = left ? -1.0f : 1.0f;
+    const float m = 75;
+    c.fill(SignShape().roundRect({3, 3}, {147, 97}, 24), Color{0.08f, 0.09f, 0.1f, 0.85f});
+    const std::vector<Vec2> arrow{{m + d * 48, 50}, {m + d * 8, 14},  {m + d * 8, 36},
+                                  {m - d * 44, 36}, {m - d * 44, 64}, {m + d * 8, 64},
+                                  {m + d * 8, 86}};
+    if (lit) {
+        c.fill(SignShape().add(arrow), kGreen);
+    } else {
+        std::vector<Vec2> closed = arrow;
+        closed.push_back(arrow.front());
+        c.fill(SignShape().line(closed, 6), kUnlit);
+    }
+    return c.image();
+}
+
+} // namespace
+
+SpriteImage paintInterfacePicture(std::string_view name) {
+    if (name == "strip") return strip();
+    if (name == "good_job") return goodJob();
+    if (name == "indicator_left_on") return indicator(true, true);
+    if (name == "indicator_left_off") return indicator(true, false);
+    if (name == "indicator_right_on") return indicator(false, true);
+    if (name == "indicator_right_off") return indicator(false, false);
+    return {};
+}
+
+void addInterfacePictures(SpriteLibrary& library) {
+    for (std::string_view name : kInterfacePictureNames)
+        library.add(std::string(name), paintInterfacePicture(name));
+}
+
+} // namespace kb

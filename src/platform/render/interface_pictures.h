@@ -1,0 +1,26 @@
+#pragma once
+// The driving interface's own pictures, painted by code at start-up like the sign pictures:
+// the rule strip's band ("strip"), the good-job badge ("good_job"), and the indicator
+// buttons' lit and unlit arrows ("indicator_left_on", "indicator_left_off", and right).
+
+#include "render/sprite_library.h"
+
+#include <array>
+#include <string_view>
+
+namespace kb {
+
+inline constexpr std::array<std::string_view, 6> kInterfacePictureNames{"strip",
+                                                                        "good_job",
+                                                                        "indicator_left_on",
+                                                                        "indicator_left_off",
+                                                                        "indicator_right_on",
+                                                                        "indicator_right_off"};
+
+// Paints one interface picture by name; an empty image for a name that is none.
+SpriteImage paintInterfacePicture(std::string_view name);
+
+// Paints every interface picture into the library.
+void addInterfacePictures(SpriteLibrary& library);
+
+} // namespace kb

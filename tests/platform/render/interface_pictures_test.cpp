@@ -1,0 +1,65 @@
+// The driving interface's own pictures are painted and tell lit from unlit, left from right;
+// and a sign plate shows its picture the right way up.
+
+#include "render/interface_pictures.h"
+#include "render/mesh_library.h"
+#include "render/sprite_library.h"
+
+#include <gtest/gtest.h>
+
+using namespace kb;
+
+namespace {
+
+// The pixel at a point of the picture in fractions of its size, y measured from the top.
+const std::uint8_t* pixel(const SpriteImage& img, float fx, float fyFromTop) {
+    const int x = int(fx * float(img.width - 1));
+    const int y = img.height - 1 - int(fyFromTop * float(img.height - 1));
+    return &img.rgba[(std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4];
+}
+
+bool greenAt(const SpriteImage& img, float fx, float fy) {
+    const std::uint8_t* p = pixel(img, fx, fy);
+    return p[3] > 200 && p[1] > p[0] + 60 && p[1] > p[2] + 60;
+}
+
+TEST(InterfacePictures, EveryNameIsPaintedIntoTheLibrary) {
+    const SpriteLibrary library;
+    for (std::string_view name : kInterfacePictureNames) {
+        SCOPED_TRACE(std::string(name));
+        const SpriteImage* img = library.find(name);
+        ASSERT_NE(img, nullptr);
+        ASSERT_GT(img->width, 0);
+        EXPECT_GT(pixel(*img, 0.5f, 0.5f)[3], 0) << "blank in the middle";
+    }
+    EXPECT_EQ(paintInterfacePicture("no_such_picture").width, 0);
+}
+
+TEST(InterfacePictures, IndicatorArrowsPointTheirWayAndLightUp) {
+    const SpriteImage leftOn = paintInterfacePicture("indicator_left_on");
+    const SpriteImage leftOff = paintInterfacePicture("indicator_left_off");
+    const SpriteImage rightOn = paintInterfacePicture("indicator_right_on");
+    // The head of the arrow is green on its own side only.
+    EXPECT_TRUE(greenAt(leftOn, 0.25f, 0.5f));
+    EXPECT_FALSE(greenAt(leftOn, 0.75f, 0.3f));
+    EXPECT_TRUE(greenAt(rightOn, 0.75f, 0.5f));
+    EXPECT_FALSE(greenAt(rightOn, 0.25f, 0.3f));
+    // Unlit, nothing is green.
+    for (float fx : {0.3f, 0.5f, 0.7f})
+        EXPECT_FALSE(greenAt(leftOff, fx, 0.5f));
+}
+
+TEST(SignPlate, ThePictureStandsUpright) {
+    // Pictures are stored bottom row first: the top of the plate samples v = 1.
+    const MeshData plate = MeshLibrary::sign();
+    int front = 0;
+    for (const MeshVertex& v : plate.vertices) {
+        if (v.normal.z > -0.5f) continue;
+        ++front;
+        EXPECT_FLOAT_EQ(v.uv.y, v.position.y + 0.5f);
+        EXPECT_FLOAT_EQ(v.uv.x, v.position.x + 0.5f);
+    }
+    EXPECT_EQ(front, 4);
+}
+
+} // namespace
