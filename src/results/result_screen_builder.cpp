@@ -29,21 +29,29 @@ using ui_build::widget;
 constexpr int kAdTimes = 3;
 constexpr int kCoinTickingSpeed = 2000; // 1500 coins a second on the continue count
 
-Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, std::string text,
-            int fontSize = 44) {
-    return ui_build::label(s, parent, std::move(name), position, {900, 80}, std::move(text),
-                           fontSize);
+// Layout of the 1920 x 1080 reference canvas: the result card in the middle, the coin
+// balance at the top right, the car offer to the left of the card.
+constexpr Vec2 kCardSize{1000, 820};
+constexpr Vec2 kButtonSize{300, 110};
+constexpr float kButtonStep = 330; // centre to centre in a row: 30 units between buttons
+constexpr Color kCardColor{0.09f, 0.12f, 0.22f, 0.96f};
+constexpr Color kGo{0.1f, 0.55f, 0.2f, 1};
+constexpr Color kNeutral{0.25f, 0.32f, 0.5f, 1};
+constexpr Color kVideo{0.85f, 0.5f, 0.05f, 1};
+
+// A label whose box fits its text: a line of `fontSize` in a box `width` wide.
+Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, float width,
+            std::string text, int fontSize = 44) {
+    return ui_build::label(s, parent, std::move(name), position, {width, fontSize * 1.5f},
+                           std::move(text), fontSize);
 }
 
 Button& button(Scene& s, GameObject* parent, std::string name, Vec2 position, std::string caption,
-               Color color = {0.1f, 0.55f, 0.2f, 1}) {
-    GameObject& o = widget(s, parent, std::move(name), position, {360, 110});
+               Color color = kGo) {
+    GameObject& o = widget(s, parent, std::move(name), position, kButtonSize);
     o.addComponent<Image>().color = color;
     auto& b = o.addComponent<Button>();
-    label(s, &o, "Text", {0, 0}, std::move(caption), 40)
-        .gameObject()
-        .getComponent<RectTransform>()
-        ->sizeDelta = {360, 110};
+    ui_build::label(s, &o, "Text", {0, 0}, kButtonSize, std::move(caption), 40);
     return b;
 }
 
@@ -52,6 +60,11 @@ GameObject& panel(Scene& s, GameObject* parent, std::string name, bool active,
     GameObject& o = widget(s, parent, std::move(name), position, size);
     o.setActive(active);
     return o;
+}
+
+// The x of button `i` of `count` in a centred row.
+float rowX(int i, int count) {
+    return (float(i) - float(count - 1) * 0.5f) * kButtonStep;
 }
 
 std::vector<GameEarning> earningTable() {
@@ -105,92 +118,138 @@ void buildResultScreen(Scene& s) {
         });
     };
 
-    w.TotalEarningTopRightText = &label(s, &canvas, "TotalEarning", {760, 480},
+    // Offers that need something this build does not have are not laid out in the rows:
+    // the rewarded videos (see Win_Lose_Canvas::setValues) and the garage shop.
+    const bool videos = Win_Lose_Canvas::rewardedVideoAvailable();
+    constexpr bool kShop = false;
+    // victoryPanelRestart replays in the lesson scene whatever the mode, so the win card
+    // offers it in lesson mode only; other modes replay from the row after the card.
+    const bool lessonReplay = int(prefs().getFloat(keys::Mode)) == 0;
+
+    GameObject& balance = widget(s, &canvas, "Balance", {740, 480}, {380, 80});
+    balance.addComponent<Image>().color = {0, 0, 0, 0.45f};
+    label(s, &balance, "Caption", {-115, 0}, 130, "COINS", 32);
+    w.TotalEarningTopRightText = &label(s, &balance, "TotalEarning", {60, 0}, 240,
                                         formatDefault(prefs().getFloat(keys::TotalEarning)));
     w.starsFX = &panel(s, &canvas, "StarsFX", true);
     w.coinsBurstFX = &panel(s, &canvas, "CoinsBurstFX", false);
 
-    // ---- Win / lose panel ----
-    GameObject& vp = panel(s, &canvas, "VictoryLosePanel", true);
+    // ---- Win / lose card ----
+    // Top to bottom: headline (in WinBG / LoseBG, which draw the card's colour band),
+    // level labels, progress bar, the earning, the rows of buttons, Next.
+    GameObject& vp = panel(s, &canvas, "VictoryLosePanel", true, {0, 0}, kCardSize);
+    vp.addComponent<Image>().color = kCardColor;
     w.victoryLosePanel = &vp;
-    w.currentLevel = &label(s, &vp, "CurrentLevel", {-300, 380}, "").gameObject();
-    w.nextLevel = &label(s, &vp, "NextLevel", {300, 380}, "").gameObject();
-    GameObject& bar = widget(s, &vp, "LevelInfoBg", {0, 300}, {800, 40});
+
+    GameObject& win = panel(s, &vp, "WinBG", false, {0, 0}, kCardSize);
+    w.winBG = &win;
+    GameObject& winBand = widget(s, &win, "Band", {0, 340}, {kCardSize.x, 140});
+    winBand.addComponent<Image>().color = {0.1f, 0.45f, 0.2f, 1};
+    label(s, &winBand, "Headline", {0, 0}, 900, "LEVEL COMPLETE", 72);
+
+    GameObject& lose = panel(s, &vp, "LoseBG", false, {0, 0}, kCardSize);
+    w.loseBG = &lose;
+    GameObject& loseBand = widget(s, &lose, "Band", {0, 340}, {kCardSize.x, 140});
+    loseBand.addComponent<Image>().color = {0.6f, 0.12f, 0.1f, 1};
+    label(s, &loseBand, "Headline", {0, 0}, 900, "LEVEL FAILED", 72);
+
+    w.currentLevel = &label(s, &vp, "CurrentLevel", {-250, 225}, 400, "").gameObject();
+    w.nextLevel = &label(s, &vp, "NextLevel", {250, 225}, 400, "").gameObject();
+    GameObject& bar = widget(s, &vp, "LevelInfoBg", {0, 170}, {800, 30});
     bar.addComponent<Image>().color = {0.2f, 0.2f, 0.2f, 1};
-    GameObject& fill = widget(s, &bar, "Fill", {0, 0}, {800, 40});
+    GameObject& fill = widget(s, &bar, "Fill", {0, 0}, {800, 30});
     auto& fillImage = fill.addComponent<Image>();
+    fillImage.color = {0.95f, 0.75f, 0.15f, 1};
     fillImage.fillMethod = FillMethod::Horizontal;
     fillImage.fillAmount = 0;
     w.levelInfoBg = &bar;
-    w.missionEarningText = &label(s, &vp, "MissionEarning", {0, 200}, "", 64);
+    label(s, &vp, "EarningCaption", {0, 115}, 600, "COINS EARNED", 32);
+    w.missionEarningText = &label(s, &vp, "MissionEarning", {0, 55}, 600, "", 72);
 
-    GameObject& win = panel(s, &vp, "WinBG", false);
-    w.winBG = &win;
-    GameObject& dd = panel(s, &win, "DoubleDialouge", true, {0, -20}, {1200, 400});
+    // The win card's rows: Collect / No thanks (and the video offer), then Restart / Continue.
+    GameObject& dd = panel(s, &win, "DoubleDialouge", true, {0, -120}, {kCardSize.x, 300});
     w.doubleDialouge = &dd;
-    w.doubleRewardText = &label(s, &dd, "DoubleReward", {0, 120}, "");
-    w.watchAdButton = &button(s, &dd, "WatchAd", {-400, 0}, "DOUBLE");
-    Button& collect = button(s, &dd, "Collect", {0, 0}, "COLLECT");
-    Button& noThanks = button(s, &dd, "NoThanks", {400, 0}, "NO THANKS");
+    const int firstRow = videos ? 3 : 2;
+    int slot = 0;
+    w.watchAdButton =
+        &button(s, &dd, "WatchAd", {videos ? rowX(slot++, firstRow) : 0, 70}, "DOUBLE", kVideo);
+    // The doubled amount belongs to its video offer and hides with it.
+    w.doubleRewardText =
+        &label(s, &w.watchAdButton->gameObject(), "DoubleReward", {0, 85}, kButtonSize.x, "", 32);
+    Button& collect = button(s, &dd, "Collect", {rowX(slot++, firstRow), 70}, "COLLECT");
+    Button& noThanks =
+        button(s, &dd, "NoThanks", {rowX(slot++, firstRow), 70}, "NO THANKS", kNeutral);
     w.noThanksLevelComplete = &noThanks.gameObject();
-    GameObject& row = widget(s, &dd, "ShopMoreMainContinue", {0, -150}, {1200, 110});
+    GameObject& row = widget(s, &dd, "ShopMoreMainContinue", {0, -70}, {kCardSize.x, 110});
     w.shopMoreMainContinue = &row;
-    Button& shop = button(s, &row, "Shop", {-400, 0}, "SHOP");
-    Button& victoryRestart = button(s, &row, "Restart", {0, 0}, "RESTART");
-    Button& cont = button(s, &row, "Continue", {400, 0}, "CONTINUE");
+    const int secondRow = 1 + (kShop ? 1 : 0) + (lessonReplay ? 1 : 0);
+    slot = 0;
+    Button& shop =
+        button(s, &row, "Shop", {kShop ? rowX(slot++, secondRow) : 0, 0}, "SHOP", kNeutral);
+    shop.gameObject().setActive(kShop);
+    Button& victoryRestart = button(
+        s, &row, "Restart", {lessonReplay ? rowX(slot++, secondRow) : 0, 0}, "RESTART", kNeutral);
+    victoryRestart.gameObject().setActive(lessonReplay);
+    Button& cont = button(s, &row, "Continue", {rowX(slot++, secondRow), 0}, "CONTINUE");
 
-    GameObject& lose = panel(s, &vp, "LoseBG", false);
-    w.loseBG = &lose;
-    w.shopEarning = &label(s, &lose, "ShopEarning", {0, 100}, "");
-    Button& loseNoThanks = button(s, &lose, "NoThanks", {400, -150}, "NO THANKS");
-    Button& home = button(s, &lose, "Home", {-400, -150}, "HOME");
-    Button& loseRestart = button(s, &lose, "Restart", {0, -150}, "RESTART");
+    // The lose card: Home / Restart / No thanks, then the balance after the consolation.
+    w.shopEarning = &label(s, &lose, "ShopEarning", {0, -250}, 600, "", 44);
+    Button& home = button(s, &lose, "Home", {rowX(0, 3), -110}, "HOME", kNeutral);
+    Button& loseRestart = button(s, &lose, "Restart", {rowX(1, 3), -110}, "RESTART");
+    Button& loseNoThanks = button(s, &lose, "NoThanks", {rowX(2, 3), -110}, "NO THANKS", kNeutral);
     w.homeBtn = &home.gameObject();
     w.restartBtn = &loseRestart.gameObject();
 
-    Button& next = button(s, &vp, "Next", {0, -320}, "NEXT");
+    Button& next = button(s, &vp, "Next", {0, -335}, "NEXT");
     w.nextButton = &next.gameObject();
     w.nextButton->setActive(false);
-    GameObject& skipOffer = panel(s, &vp, "SkipLevel", false, {0, -320}, {400, 120});
+    GameObject& skipOffer = panel(s, &vp, "SkipLevel", false, {0, -335}, kButtonSize);
     w.skipLevelButton = &skipOffer;
-    Button& skip = button(s, &skipOffer, "Button", {0, 0}, "SKIP LEVEL");
+    Button& skip = button(s, &skipOffer, "Button", {0, 0}, "SKIP LEVEL", kVideo);
     w.skipLevelBtn = &skip.gameObject();
 
-    GameObject& totalDialogue = panel(s, &vp, "TotalEarnDialouge", false, {0, 0}, {900, 300});
+    // After the doubled earning: the new balance in place of the first row, then
+    // Home / Next / Continue in place of the second.
+    GameObject& totalDialogue = panel(s, &vp, "TotalEarnDialouge", false, {0, -50}, {800, 110});
+    totalDialogue.addComponent<Image>().color = {0, 0, 0, 0.45f};
     w.totalEarnDialouge = &totalDialogue;
-    w.totalEarnText = &label(s, &totalDialogue, "TotalEarnText", {0, 0}, "", 64);
-    GameObject& hnc = panel(s, &vp, "HomeNextContinue", false, {0, -200}, {1200, 110});
+    w.totalEarnText = &label(s, &totalDialogue, "TotalEarnText", {0, 0}, 800, "", 64);
+    GameObject& hnc = panel(s, &vp, "HomeNextContinue", false, {0, -190}, {kCardSize.x, 110});
     w.homeNextContinueParent = &hnc;
-    Button& hncHome = button(s, &hnc, "Home", {-400, 0}, "HOME");
-    Button& hncNext = button(s, &hnc, "Next", {0, 0}, "NEXT");
-    Button& hncContinue = button(s, &hnc, "Continue", {400, 0}, "CONTINUE");
+    Button& hncHome = button(s, &hnc, "Home", {rowX(0, 3), 0}, "HOME", kNeutral);
+    Button& hncNext = button(s, &hnc, "Next", {rowX(1, 3), 0}, "NEXT");
+    Button& hncContinue = button(s, &hnc, "Continue", {rowX(2, 3), 0}, "CONTINUE");
 
-    // ---- After the panel closed ----
-    GameObject& rmn = panel(s, &canvas, "RestartMainNext", false, {0, -400}, {1200, 110});
+    // ---- After the card closed ----
+    GameObject& rmn = panel(s, &canvas, "RestartMainNext", false, {0, -400}, {kCardSize.x, 110});
     w.restartMainNext = &rmn;
-    Button& rmnNext = button(s, &rmn, "Next", {400, 0}, "NEXT");
+    Button& rmnNext = button(s, &rmn, "Next", {rowX(2, 3), 0}, "NEXT");
     rmnNext.gameObject().setActive(false);
-    Button& rmnMain = button(s, &rmn, "MainMenu", {0, 0}, "MAIN MENU");
-    Button& rmnRestart = button(s, &rmn, "Restart", {-400, 0}, "RESTART");
+    Button& rmnMain = button(s, &rmn, "MainMenu", {rowX(1, 3), 0}, "MAIN MENU", kNeutral);
+    Button& rmnRestart = button(s, &rmn, "Restart", {rowX(0, 3), 0}, "RESTART", kNeutral);
 
-    // ---- Car offer ----
-    GameObject& tryPanel = widget(s, &canvas, "CarTryPanel", {-650, 0}, {500, 500});
+    // ---- Car offer, left of the card ----
+    GameObject& tryPanel = widget(s, &canvas, "CarTryPanel", {-730, 0}, {400, 500});
     tryPanel.addComponent<Image>().color = {0, 0, 0, 0.5f};
     Button& tryButton = tryPanel.addComponent<Button>();
     w.carTryPanel = &tryPanel;
-    GameObject& tryOffer = panel(s, &tryPanel, "TryThisCar", true, {0, 0}, {500, 500});
-    panel(s, &tryOffer, "WatchVideo", true, {0, 0}, {500, 500});
-    GameObject& drive = panel(s, &tryOffer, "LetsDrive", false, {0, 0}, {500, 500});
-    Button& letsDrive = button(s, &drive, "Button", {0, -150}, "LET'S DRIVE");
-    GameObject& buyOffer = panel(s, &tryPanel, "BuyThisCar", false, {0, 0}, {500, 500});
-    w.watchVideo_X_TimesToBuyThisCar = &label(s, &buyOffer, "Headline", {0, 180}, "", 32);
-    GameObject& watchMore = panel(s, &buyOffer, "WatchMore", true, {0, 0}, {500, 300});
-    w.watchAdForCarTxt = &label(s, &watchMore, "Remaining", {0, 0}, "", 36);
-    panel(s, &buyOffer, "Unlocked", false, {0, 0}, {500, 300});
-    label(s, buyOffer.child(2), "Text", {0, 0}, "CAR UNLOCKED", 40);
+    GameObject& tryOffer = panel(s, &tryPanel, "TryThisCar", true, {0, 0}, {400, 500});
+    panel(s, &tryOffer, "WatchVideo", true, {0, 0}, {400, 500});
+    label(s, tryOffer.child(0), "Text", {0, 180}, 380, "TRY THIS CAR", 40);
+    GameObject& drive = panel(s, &tryOffer, "LetsDrive", false, {0, 0}, {400, 500});
+    Button& letsDrive = button(s, &drive, "Button", {0, -170}, "LET'S DRIVE");
+    GameObject& buyOffer = panel(s, &tryPanel, "BuyThisCar", false, {0, 0}, {400, 500});
+    // "WATCH VIDEO 3 TIMES TO BUY THIS CAR" takes two lines' room at this width.
+    w.watchVideo_X_TimesToBuyThisCar =
+        &ui_build::label(s, &buyOffer, "Headline", {0, 170}, {380, 110}, "", 26);
+    GameObject& watchMore = panel(s, &buyOffer, "WatchMore", true, {0, -40}, {380, 300});
+    w.watchAdForCarTxt = &label(s, &watchMore, "Remaining", {0, 0}, 380, "", 36);
+    panel(s, &buyOffer, "Unlocked", false, {0, -40}, {380, 300});
+    label(s, buyOffer.child(2), "Text", {0, 0}, 380, "CAR UNLOCKED", 40);
 
     w.loadingPanel = &panel(s, &canvas, "LoadingPanel", false);
     w.loadingPanel->addComponent<Image>().color = {0, 0, 0, 1};
+    label(s, w.loadingPanel, "Text", {0, 0}, 600, "LOADING...", 56);
 
     // ---- Wiring (see win_lose_canvas.h) ----
     // Once the earning was paid on the open win panel, the presses that would pay it again

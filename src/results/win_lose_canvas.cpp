@@ -29,7 +29,10 @@ KB_REGISTER(Win_Lose_Canvas, KB_OP(setValues), KB_OP(CheckUnlockedCar), KB_OP(Lo
             KB_FIELD(selectedCarNo), KB_FIELD(AdCounter), KB_FIELD(TotalEarningInLevel),
             KB_FIELD(totalRules), KB_FIELD(coinsBurstFX), KB_FIELD(victoryLosePanel),
             KB_FIELD(restartMainNext), KB_FIELD(loadingPanel), KB_FIELD(homeNextContinueParent),
-            KB_FIELD(car), KB_INSTANCE(instance))
+            KB_FIELD(car), KB_FIELD(winBG), KB_FIELD(loseBG), KB_FIELD(currentLevel),
+            KB_FIELD(nextLevel), KB_FIELD(missionEarningText), KB_FIELD(skipLevelButton),
+            KB_FIELD(TotalEarningTopRightText), KB_FIELD(shopEarning), KB_FIELD(nextButton),
+            KB_INSTANCE(instance))
 
 namespace {
 

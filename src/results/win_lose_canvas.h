@@ -16,8 +16,9 @@
 //       Collect                  -> CollectEarning, then the same lock as Next; Next then
 //                                   leaves without paying again.
 //       noThanksLevelComplete    -> NoThankxComplete (pays, closes the panel, Meow).
-//       shopMoreMainContinue: Shop -> the shop (logged while the garage shop is absent);
-//                             Restart -> victoryPanelRestart (pays, loads "Day");
+//       shopMoreMainContinue: Shop -> the shop (not laid out while there is no shop);
+//                             Restart -> victoryPanelRestart (pays, loads "Day"; laid
+//                             out in lesson mode only, as "Day" is the lesson scene);
 //                             Continue -> continueEarningPanel, then Meow.
 //     restartMainNext (shown by Meow, after a payment that closed the panel):
 //       Next -> waitForNextBTnClick (NOT NextBtnFun: the burst is not shown after

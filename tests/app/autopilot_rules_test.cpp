@@ -17,6 +17,7 @@
 #include "play/triggering_manager.h"
 #include "prefs/prefs.h"
 #include "render/mesh_renderer.h"
+#include "results/win_lose_canvas.h"
 #include "rules/curve_advisory_speed.h"
 #include "rules/donot_block.h"
 #include "rules/indicator_checker.h"
@@ -149,7 +150,6 @@ struct RulesFixture : ::testing::Test {
     void load() {
         game.prefs().setFloat(keys::Mode, 1);
         game.prefs().setFloat(keys::SelectedLevel, 0);
-        engine().registerScene("GameOver", [](Scene& s) { s.createObject("Results"); });
         engine().registerScene("Level", [this](Scene& s) { buildLevel(s); });
         ASSERT_TRUE(engine().loadSceneNow("Level"));
         game.frame();
@@ -174,8 +174,15 @@ struct RulesFixture : ::testing::Test {
         }
         return false;
     }
+    // The level was won: the result screen shows its win panel with the level's earning.
     bool finished() {
-        return runUntil([] { return false; }, 120), sceneName() == "GameOver";
+        runUntil([] { return false; }, 120);
+        if (sceneName() != "GameOver") return false;
+        game.frame();
+        const Win_Lose_Canvas* w = Win_Lose_Canvas::instance.get();
+        return w && w->winBG->activeInHierarchy() &&
+               game.prefs().getFloat(keys::LevelEarning) ==
+                   float(w->gameEarning.at(0).threeStarEarning);
     }
 };
 
@@ -420,7 +427,7 @@ TEST_F(RulesFixture, WaitsBeforeADoNotBlockBoxWhoseExitIsTaken) {
             return false;
         },
         120);
-    EXPECT_EQ(sceneName(), "GameOver");
+    EXPECT_TRUE(finished());
     EXPECT_FALSE(stoodInBox);
     EXPECT_EQ(game.prefs().getInt(keys::RulesNotFollowed), 0);
 }

@@ -16,6 +16,7 @@
 #include "play/triggering_manager.h"
 #include "prefs/prefs.h"
 #include "render/mesh_renderer.h"
+#include "results/win_lose_canvas.h"
 #include "rules/pelmora_notification.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
@@ -157,7 +158,6 @@ struct AutopilotFixture : ::testing::Test {
     void load(const Level& level, float mode = 1) {
         game.prefs().setFloat(keys::Mode, mode);
         game.prefs().setFloat(keys::SelectedLevel, 0);
-        engine().registerScene("GameOver", [](Scene& s) { s.createObject("Results"); });
         engine().registerScene("Level", [this, level](Scene& s) { buildLevel(s, level); });
         ASSERT_TRUE(engine().loadSceneNow("Level"));
         game.frame(); // starts: the car is spawned
@@ -185,6 +185,16 @@ struct AutopilotFixture : ::testing::Test {
         return false;
     }
     Vec3 carPosition() { return PlayerVehicle::active()->transform().position(); }
+    // The result screen a won level 1 leads to: the win panel, its earning fixed, not paid.
+    void expectWonResultScreen() {
+        game.frame();
+        ASSERT_TRUE(Win_Lose_Canvas::instance);
+        const Win_Lose_Canvas& w = *Win_Lose_Canvas::instance;
+        EXPECT_TRUE(w.winBG->activeInHierarchy());
+        EXPECT_EQ(w.nextLevel->getComponent<Text>()->text, "Lvl 1");
+        EXPECT_EQ(w.TotalEarningInLevel, float(w.gameEarning.at(0).threeStarEarning));
+        EXPECT_EQ(game.prefs().getFloat(keys::TotalEarning), 0);
+    }
 };
 
 // The route and the box, on every controller a player can choose.
@@ -217,6 +227,7 @@ TEST_P(AutopilotOnController, DrivesThroughBothCheckpointsIntoTheBoxAndCompletes
 
     ASSERT_TRUE(runUntil([&] { return sceneName() == "GameOver"; }, 30));
     EXPECT_EQ(game.prefs().getInt(keys::GameStatus), 0);
+    expectWonResultScreen();
     EXPECT_EQ(pilot().stuckRecoveries(), 0);
     EXPECT_GT(engine().clock().unscaledTime, 8.0); // 60 m at lesson pace, a bar, a finish
 }
@@ -247,6 +258,7 @@ TEST_F(AutopilotFixture, BacksIntoAReverseBoxRearFirst) {
     EXPECT_LT(PlayerVehicle::active()->transform().forward().z, -0.9f);
     ASSERT_TRUE(runUntil([&] { return sceneName() == "GameOver"; }, 30));
     EXPECT_EQ(game.prefs().getInt(keys::GameStatus), 0);
+    expectWonResultScreen();
 }
 
 // Without an arrow target the car makes for the nearest box that can still be completed:

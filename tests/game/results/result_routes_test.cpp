@@ -3,6 +3,8 @@
 
 #include "results_fixture.h"
 
+#include "../scenes/scene_run.h"
+
 #include <set>
 
 using namespace kb;
@@ -115,26 +117,36 @@ TEST_F(ResultRoutes, FreshInstallDetoursToTheGarageOnTheThirdNextOnly) {
     EXPECT_EQ(prefs().getInt(keys::NormalVisitCounter), 2);
 }
 
-TEST(ResultRoutesBare, UnknownSceneIsRefusedAndTheScreenStaysWithItsExitsClosed) {
-    LogCapture log;
-    RunOptions options;
-    Game g(options, Settings{});
-    if (g.engine().hasScene("License Mode")) GTEST_SKIP() << "licence mode is registered now";
-    g.engine().registerScene("R", [](Scene& s) { buildResultScreen(s); });
-    g.prefs().setInt(keys::NormalVisit, 1);
-    g.prefs().setInt(keys::GameStatus, 0);
-    g.prefs().setFloat(keys::Mode, 3);
-    g.prefs().setFloat(keys::SelectedLevel, 4);
-    ASSERT_TRUE(g.engine().loadSceneNow("R"));
-    g.frame();
+// The engine alone, with the result screen as its only scene: every route is refused.
+struct ResultRoutesBare : test::SceneRun {
+    ResultRoutesBare() : SceneRun(false) {}
+};
+
+TEST_F(ResultRoutesBare, UnknownSceneIsRefusedAndTheScreenStaysWithItsExitsClosed) {
+    engine.registerScene("R", [](Scene& s) { buildResultScreen(s); });
+    store->setInt(keys::NormalVisit, 1);
+    store->setInt(keys::GameStatus, 0);
+    store->setFloat(keys::Mode, 0);
+    store->setFloat(keys::SelectedLevel, 12);
+    ASSERT_TRUE(engine.loadSceneNow("R"));
+    frame();
     Win_Lose_Canvas& w = *Win_Lose_Canvas::instance;
-    w.waitForNextBTnClick();
-    EXPECT_EQ(g.engine().pendingScene(), "");
-    EXPECT_TRUE(log.contains("scene 'License Mode' was refused"));
+    w.NoThankxComplete();
+    const float paid = store->getFloat(keys::TotalEarning);
+    ASSERT_GT(paid, 0);
+    ui.tapObject(*engine.activeScene()->find("ResultCanvas/RestartMainNext/Next"));
+    EXPECT_EQ(engine.pendingScene(), "");
+    EXPECT_TRUE(log.contains("scene 'Day' was refused")) << log.text();
     EXPECT_FALSE(w.loadingPanel->activeSelf());
-    EXPECT_TRUE(w.leaving()) << "a second press must not advance the level again";
-    g.frame();
-    EXPECT_EQ(g.engine().activeScene()->name(), "R");
+    EXPECT_TRUE(w.leaving());
+    EXPECT_EQ(store->getFloat(keys::SelectedLevel), 13);
+    // A second press neither advances the level again nor pays.
+    ui.tapObject(*engine.activeScene()->find("ResultCanvas/RestartMainNext/Next"));
+    ui.tapObject(*engine.activeScene()->find("ResultCanvas/RestartMainNext/MainMenu"));
+    EXPECT_EQ(store->getFloat(keys::SelectedLevel), 13);
+    EXPECT_EQ(store->getFloat(keys::TotalEarning), paid);
+    frame();
+    EXPECT_EQ(engine.activeScene()->name(), "R");
 }
 
 // ---- The car offer ----

@@ -1,11 +1,11 @@
-// The result scene and the way back into a level: the time scale is normal again, the
-// outcome keys are shown, restart reloads the level that was played, and a level index
-// without data is refused where it is loaded.
+// The result scene after a level and the way back into one: the clock runs at normal speed
+// again, the result screen reads the outcome the level wrote, its buttons take taps where
+// they are drawn, and a level index without data is refused where it is loaded.
 
 #include "scene_run.h"
 
 #include "play/game_play_manager.h"
-#include "scenes/game_over_screen.h"
+#include "results/win_lose_canvas.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
 
@@ -13,35 +13,73 @@ using namespace kb;
 
 namespace {
 
-using GameOver = test::SceneRun;
+struct GameOver : test::SceneRun {
+    // A player's tap at the middle of the object as drawn on the screen.
+    void tapAt(const char* path) {
+        GameObject* o = engine.activeScene()->find(path);
+        ASSERT_NE(o, nullptr) << path;
+        ui.tap(o->getComponent<RectTransform>()->screenRect().center());
+    }
+    Win_Lose_Canvas& screen() {
+        EXPECT_TRUE(Win_Lose_Canvas::instance);
+        return *Win_Lose_Canvas::instance;
+    }
+};
 
-TEST_F(GameOver, ShowsTheOutcomeAtNormalSpeedAndRestartsTheLevelPlayed) {
-    play("Airport", 1, 2);
+TEST_F(GameOver, AFailedLevelShowsTheLosePanelAndRestartReplaysItUnpaid) {
+    play("Airport", 1, 1);
     store->setInt(keys::GameStatus, 1);
     store->setInt(keys::RulesFollowed, 3);
     store->setInt(keys::RulesNotFollowed, 2);
-    store->setFloat(keys::CarHit, 2.5f);
+    store->setFloat(keys::TotalEarning, 500);
     Time::setTimeScale(0.2f); // a failing crash's slow motion
     ASSERT_TRUE(engine.loadSceneNow("GameOver"));
     frame();
     EXPECT_EQ(Time::timeScale(), 1);
-    const Scene& s = *engine.activeScene();
-    auto text = [&](const char* path) { return s.find(path)->getComponent<Text>()->text; };
-    EXPECT_EQ(text("Canvas/GameStatus"), "GameStatus: 1");
-    EXPECT_EQ(text("Canvas/RulesFollowed"), "RulesFollowed: 3");
-    EXPECT_EQ(text("Canvas/RulesNotFollowed"), "RulesNotFollowed: 2");
-    EXPECT_EQ(text("Canvas/CarHit"), "CarHit: 2.5");
-    EXPECT_EQ(text("Canvas/Headline"), "LEVEL FAILED");
+    Win_Lose_Canvas& w = screen();
+    EXPECT_TRUE(w.loseBG->activeInHierarchy());
+    EXPECT_FALSE(w.winBG->activeSelf());
+    EXPECT_EQ(store->getFloat(keys::LevelEarning), 100);
+    EXPECT_EQ(w.missionEarningText->text, "100");
+    EXPECT_EQ(w.totalRules, 5);
+    EXPECT_EQ(w.currentLevel->getComponent<Text>()->text, "Lvl 1");
+    EXPECT_EQ(w.nextLevel->getComponent<Text>()->text, "Lvl 2");
 
-    // A tap on the button, as a player (or a script's "tap Canvas/Restart") gives it.
-    const Rect button = s.find("Canvas/Restart")->getComponent<RectTransform>()->screenRect();
-    ui.tap(button.center());
+    // An odd parking level replays at the airport, and a replay forfeits the 100.
+    tapAt("ResultCanvas/VictoryLosePanel/LoseBG/Restart");
     frame();
     EXPECT_EQ(sceneName(), "Airport");
-    EXPECT_EQ(GamePlayManager::instance->currentMissionID, 2);
+    EXPECT_EQ(GamePlayManager::instance->currentMissionID, 1);
+    EXPECT_EQ(store->getFloat(keys::TotalEarning), 500);
+    EXPECT_EQ(store->getInt(keys::GameStatus), 0);
 }
 
-TEST_F(GameOver, WithoutALevelPlayedRestartFollowsTheMode) {
+TEST_F(GameOver, AWonLevelPaysOnNextAndTheNextLevelFollows) {
+    play("Car_Parking", 1, 0);
+    store->setInt(keys::GameStatus, 0);
+    store->setInt(keys::NormalVisit, 1); // past the one-time garage detour
+    ASSERT_TRUE(engine.loadSceneNow("GameOver"));
+    frame();
+    Win_Lose_Canvas& w = screen();
+    EXPECT_TRUE(w.winBG->activeInHierarchy());
+    EXPECT_FALSE(w.currentLevel->activeSelf());
+    EXPECT_EQ(w.nextLevel->getComponent<Text>()->text, "Lvl 1");
+    const float earning = float(w.gameEarning.at(0).threeStarEarning);
+    EXPECT_GT(earning, 0);
+    EXPECT_EQ(store->getFloat(keys::LevelEarning), earning);
+    EXPECT_EQ(store->getFloat(keys::LevelMode1Cleared), 1);
+    EXPECT_EQ(store->getFloat(keys::TotalEarning), 0) << "opening pays nothing";
+
+    tapAt("ResultCanvas/VictoryLosePanel/Next");
+    EXPECT_EQ(store->getFloat(keys::TotalEarning), earning);
+    seconds(2.6);
+    EXPECT_EQ(sceneName(), "Car_Parking");
+    EXPECT_EQ(store->getFloat(keys::SelectedLevel), 1);
+    EXPECT_EQ(GamePlayManager::instance->currentMissionID, 1);
+    EXPECT_EQ(store->getFloat(keys::TotalEarning), earning);
+}
+
+TEST_F(GameOver, WithoutALevelPlayedTheLastGameplaySceneFollowsTheMode) {
     struct Row {
         float mode;
         const char* scene;
