@@ -6,6 +6,7 @@
 #include "physics/box_collider.h"
 #include "play/arrow_manager.h"
 #include "play/driving_gameplay_mission.h"
+#include "play/game_play_manager.h"
 #include "play/indicator_buttons.h"
 #include "ui/button.h"
 #include "ui/ui_system.h"
@@ -182,6 +183,7 @@ void Autopilot::reset() {
     previousBoxTouched_ = false;
     backingIn_ = false;
     lastEnginePress_ = -1000000;
+    lastPromptTap_ = -1000000;
     lastIndicatorPress_ = -1000000;
     indicatorProblemLogged_ = false;
     rules_.reset();
@@ -230,6 +232,27 @@ bool Autopilot::startEngine() {
     }
     dash->pressEngineStart();
     return true;
+}
+
+bool Autopilot::answerPrompts() {
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    if (!gm || step_ - lastPromptTap_ < (long long)(kEnginePressSeconds / dt_)) return false;
+    // Each panel holds one button: OK, or continue.
+    for (GameObject* panel : {gm->loadingPlusDescription, gm->pressToContinuePanel}) {
+        if (!panel || !panel->activeInHierarchy()) continue;
+        Button* button = panel->getComponentInChildren<Button>();
+        UiSystem* ui = engine_.service<UiSystem>();
+        if (!button || !ui) continue;
+        lastPromptTap_ = step_;
+        const TapResult r = ui->tapObject(button->gameObject());
+        if (r.ok) {
+            Log::info("autopilot: tapped " + panel->name + "/" + button->gameObject().name);
+            return true;
+        }
+        Log::info("autopilot: cannot tap " + panel->name + "/" + button->gameObject().name +
+                  " yet: " + r.reason);
+    }
+    return false;
 }
 
 // ------------------------------------------------------------------------- targets
@@ -696,6 +719,7 @@ void Autopilot::physicsStep(float fixedDeltaSeconds) {
     if (!on_) return;
     ++step_;
     dt_ = fixedDeltaSeconds > 0 ? fixedDeltaSeconds : 0.02f;
+    answerPrompts();
     VehicleController* car = PlayerVehicle::active();
     MobileControls* controls = MobileControls::instance.get();
     if (!car || !controls || !car->isActiveAndEnabled()) {

@@ -16,6 +16,8 @@
 //             the car is in a box (its bar runs, or it is parked) every control is let go
 //   stuck     no progress for a few seconds: a short reverse with the wheel the other
 //             way, then the route again
+//   prompts   a panel a player answers before driving - the lesson description's OK, the
+//             press-to-continue of parking and licence levels - is tapped first
 //
 // It keeps its own step counter as its clock, so a run is the same on every machine.
 
@@ -107,7 +109,8 @@ private:
 
     void reset();
     void release(MobileControls& controls);
-    bool startEngine(); // taps engine start, at most every half second
+    bool startEngine();   // taps engine start, at most every half second
+    bool answerPrompts(); // taps a shown prompt's button; true when one was tapped
     void refreshTarget(const VehicleController& car);
     bool acquire(GameObject* object, const VehicleController& car, Target& out) const;
     GameObject* nearestEnabledBox(Vec3 from);
@@ -139,6 +142,7 @@ private:
     Vec3 stageStart_{};
 
     long long lastEnginePress_ = -1000000;
+    long long lastPromptTap_ = -1000000;
     long long lastIndicatorPress_ = -1000000;
     bool indicatorProblemLogged_ = false;
     AutopilotRules rules_;

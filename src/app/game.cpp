@@ -113,7 +113,8 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     p.ui.setScreenSize(options.width, options.height);
     registerGameScenes(e);
     registerFlowScenes(e);
-    registerGarageScene(e);
+    registerGarageScene(
+        e, {settings.privacyPolicyUrl, settings.moreAppsUrl, settings.storeDetailsUrl});
     Log::info(
         "kerbside started: " + std::string(options.headless ? "headless" : "windowed") + ", seed " +
         std::to_string(options.seed) +

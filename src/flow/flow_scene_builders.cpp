@@ -67,6 +67,7 @@ Bar buildBar(Scene& s, GameObject* parent) {
 } // namespace
 
 void buildSplashScene(Scene& s) {
+    ui_build::audioManager(s, "music_menu"); // the privacy links click
     GameObject& root = canvasRoot(s);
     auto& driver = root.addComponent<SplashDriving>();
 
@@ -113,6 +114,7 @@ void buildSplashScene(Scene& s) {
 }
 
 void buildLessonsCutsceneScene(Scene& s) {
+    ui_build::audioManager(s, "music_menu"); // the loading panel clicks as its bar starts
     GameObject& root = canvasRoot(s);
     // The sign presentation (CutsceneManager) joins this scene once it exists; until then
     // the loading panel runs at once into the lesson.

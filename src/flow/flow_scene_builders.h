@@ -1,6 +1,6 @@
 #pragma once
 // The scenes of the game's start and of the way into a lesson: "Splash" and
-// "Lessons_Cutscene".
+// "Lessons_Cutscene". Each has its AudioManager, for the click of its buttons.
 
 namespace kb {
 

@@ -52,6 +52,15 @@ bool nonEmptyString(JsonFields& r, const Json& o, const std::string& at, std::st
     return true;
 }
 
+// A picture of the sign painter: a "sign_" or "tutorial_" name.
+bool signPicture(JsonFields& r, const Json& o, const std::string& at, std::string& out) {
+    if (!nonEmptyString(r, o, at, "sign", out)) return false;
+    if (out.rfind("sign_", 0) != 0 && out.rfind("tutorial_", 0) != 0)
+        return r.fail(JsonFields::join(at, "sign"),
+                      "'" + out + "' is not a sign picture (sign_... or tutorial_...)");
+    return true;
+}
+
 std::vector<LessonText> loadLessons(const std::string& path) {
     Json doc;
     if (!readJson(path, doc)) return {};
@@ -62,7 +71,8 @@ std::vector<LessonText> loadLessons(const std::string& path) {
             const std::string at = JsonFields::index("lessons", i);
             LessonText lesson;
             if (nonEmptyString(r, (*list)[i], at, "name", lesson.name) &&
-                nonEmptyString(r, (*list)[i], at, "description", lesson.description))
+                nonEmptyString(r, (*list)[i], at, "description", lesson.description) &&
+                signPicture(r, (*list)[i], at, lesson.sign))
                 lessons.push_back(std::move(lesson));
         }
     }

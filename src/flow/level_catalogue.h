@@ -14,6 +14,7 @@ namespace kb {
 struct LessonText {
     std::string name;        // "STOP SIGN"
     std::string description; // what the lesson teaches, shown before the level
+    std::string sign;        // its sign picture ("tutorial_stop")
 };
 
 struct MapButton {
@@ -22,7 +23,7 @@ struct MapButton {
 };
 
 struct LevelCatalogue {
-    std::vector<LessonText> lessons; // one per lesson level (30)
+    std::vector<LessonText> lessons;   // one per lesson level (30)
     std::vector<MapButton> lessonMap;  // 30
     std::vector<MapButton> parkingMap; // 30
     std::vector<MapButton> licenseMap; // 20

@@ -71,7 +71,6 @@ std::string LoadingPanel::routeFor(float modeValue, int level, std::string_view 
 }
 
 void LoadingPanel::start() {
-    if (!fill) Log::error("LoadingPanel: no fill image; the bar completes at its first step");
     show(okButton ? &okButton->gameObject() : nullptr, true);
     const std::string_view scene = activeSceneName(engine());
     const float mode = prefs().getFloat(keys::Mode);
@@ -139,6 +138,8 @@ void LoadingPanel::showSign(int level) {
 }
 
 void LoadingPanel::startLoading() {
+    // A gameplay scene's panel has no bar; only one that runs needs it.
+    if (!fill) Log::error("LoadingPanel: no fill image; the bar completes at its first step");
     if (fill) fill->fillAmount = 0;
     AudioManager::playClick();
     show(okButton ? &okButton->gameObject() : nullptr, false);

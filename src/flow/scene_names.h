@@ -20,7 +20,7 @@ inline constexpr std::string_view CarParking = "Car_Parking";
 inline constexpr std::string_view Airport = "Airport";
 // Licence mode.
 inline constexpr std::string_view LicenseMode = "License Mode";
-// Self-creative mode.
+// Self-creative mode (until its course builder exists, a notice and the way back).
 inline constexpr std::string_view SelfCreativeMode = "Self Creative Mode";
 // The result scene.
 inline constexpr std::string_view GameOver = "GameOver";

@@ -67,10 +67,6 @@ using ui_build::image;
 using ui_build::label;
 using ui_build::widget;
 
-// Coins per car index. Car 0 is the free starter car; a car past the end of the table
-// costs the last price.
-constexpr std::array<int, 6> kCarPrices{0, 5000, 12000, 20000, 30000, 45000};
-
 // The pages of the link buttons, as the last registration set them.
 GarageLinks& links() {
     static GarageLinks pages;
@@ -226,7 +222,7 @@ Cars buildCars(Scene& s, const std::vector<CarEntry>& entries) {
         model.setActive(i == 0); // the garage shows car 0 first
         cars.models.push_back(&model);
         cars.names.push_back(entries[i].figures.name);
-        cars.prices.push_back(garageCarPrice(int(i)));
+        cars.prices.push_back(i == 0 ? 0 : entries[i].price);
     }
     // Two cars parked at the sides, for company.
     GameObject& around = s.createObject("SurroundingCars");
@@ -646,8 +642,7 @@ void buildLoadingPanel(Scene& s, Canvas3& c) {
     GameObject& signs = widget(s, &box, "Signs", {0, 110}, {160, 160});
     for (std::size_t i = 0; i < catalogue.lessons.size(); ++i) {
         GameObject& sign = widget(s, &signs, "Sign" + std::to_string(i), {0, 0}, {150, 150});
-        image(sign, kRed, "circle");
-        label(s, &sign, "Number", {0, 0}, {150, 150}, std::to_string(i + 1), 56);
+        image(sign, Color::white(), catalogue.lessons[i].sign);
         sign.setActive(false);
         panel.trafficSigns.push_back(&sign);
     }
@@ -713,8 +708,9 @@ void buildAudio(Scene& s) {
 } // namespace
 
 int garageCarPrice(int car) {
-    if (car <= 0) return 0;
-    return kCarPrices[std::size_t(std::min<int>(car, int(kCarPrices.size()) - 1))];
+    const std::vector<CarEntry> cars = carList();
+    if (car <= 0 || car >= int(cars.size())) return 0;
+    return cars[std::size_t(car)].price;
 }
 
 // =====================================================================================

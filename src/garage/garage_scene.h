@@ -17,7 +17,7 @@ struct GarageLinks {
     std::string storeDetailsUrl = "https://store.kerbside.example/details?id="; // + app id
 };
 
-// Car prices in coins per car index (car 0 is free and always owned).
+// The price in coins of a car index, from data/cars.json (car 0 is free and always owned).
 int garageCarPrice(int car);
 
 void buildGarageScene(Scene& scene);

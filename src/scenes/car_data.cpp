@@ -28,6 +28,7 @@ bool readCar(JsonFields& r, const Json& o, const std::string& at, CarEntry& car)
            r.number(o, at, "highSpeedSteerAngle", s.highSpeedSteerAngle, 1, 80) &&
            r.number(o, at, "wheelbase", s.wheelbase, 0.5f, 10) &&
            r.number(o, at, "brakeForce", s.brakeForce, 100, 200000) &&
+           r.integer(o, at, "price", car.price, 0, 100000000) &&
            (!JsonFields::has(o, "color") || r.color(o, at, "color", car.color));
 }
 

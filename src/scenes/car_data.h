@@ -17,6 +17,7 @@ namespace kb {
 struct CarEntry {
     CarSpec figures; // name, size, mass, power, top speed, steering, brakes
     Color color{0.8f, 0.1f, 0.1f, 1};
+    int price = 0; // coins in the garage; car 0 is free and always owned
 };
 
 struct CarFileResult {

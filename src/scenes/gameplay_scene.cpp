@@ -23,6 +23,8 @@
 
 #include "audio/audio_source.h"
 #include "flow/keys.h"
+#include "flow/level_catalogue.h"
+#include "flow/loading_panel.h"
 #include "menus/audio_manager.h"
 #include "menus/setting_manager.h"
 #include "modes/cam_animation_classic_parking.h"
@@ -46,6 +48,7 @@
 #include "render/animator.h"
 #include "render/camera.h"
 #include "render/mesh_renderer.h"
+#include "render/scene_lighting.h"
 #include "rules/bike_path_only.h"
 #include "rules/curve_advisory_speed.h"
 #include "rules/donot_block.h"
@@ -136,10 +139,13 @@ std::function<void()> onSettings(SettingManager& sm, void (SettingManager::*op)(
     };
 }
 
+// A pedal or arrow button with its caption (the label lets taps through to it).
 ControlButton& controlButton(Scene& s, GameObject* parent, std::string name, Vec2 anchor,
-                             Vec2 position) {
+                             Vec2 position, std::string caption) {
     GameObject& o = widget(s, parent, std::move(name), anchor, position, {150, 150});
     image(o, {1, 1, 1, 0.5f});
+    Text& text = label(s, &o, "Text", kCentre, {0, 0}, {150, 150}, std::move(caption), 34);
+    text.color = {0.1f, 0.1f, 0.12f, 0.9f};
     return o.addComponent<ControlButton>();
 }
 
@@ -162,10 +168,10 @@ HandSet buildHandSet(Scene& s, GameObject* parent, const char* name, bool rightH
     const Vec2 steerSide = rightHand ? kBottomLeft : kBottomRight;
     const float p = rightHand ? -1.0f : 1.0f; // away from the pedals' screen edge
     const float q = -p;                       // away from the steering's screen edge
-    ControlButton& gas = controlButton(s, set.root, "Gas", pedalSide, {p * 300, 130});
-    ControlButton& brake = controlButton(s, set.root, "Brake", pedalSide, {p * 120, 130});
-    ControlButton& left = controlButton(s, set.root, "Left", steerSide, {q * 300, 130});
-    ControlButton& right = controlButton(s, set.root, "Right", steerSide, {q * 120, 130});
+    ControlButton& gas = controlButton(s, set.root, "Gas", pedalSide, {p * 300, 130}, "GAS");
+    ControlButton& brake = controlButton(s, set.root, "Brake", pedalSide, {p * 120, 130}, "BRAKE");
+    ControlButton& left = controlButton(s, set.root, "Left", steerSide, {q * 300, 130}, "<");
+    ControlButton& right = controlButton(s, set.root, "Right", steerSide, {q * 120, 130}, ">");
     set.buttons = {&gas, &brake, &left, &right};
 
     GameObject& wheel = widget(s, set.root, "SteeringWheel", steerSide, {q * 220, 220}, {300, 300});
@@ -200,14 +206,15 @@ void buildDrivingDisplay(Scene& s, Display& d, Dashboard& dash) {
     dash.engineStartButton =
         &button(s, &buttons, "EngineStart", kBottomRight, {-520, 200}, {160, 90}, "ENGINE", {});
     dash.leftIndicatorButton =
-        &button(s, &buttons, "LeftIndicator", kTop, {-140, -70}, {120, 80}, "<", {});
+        &button(s, &buttons, "LeftIndicator", kTop, {-140, -70}, {120, 80}, "", {});
     dash.rightIndicatorButton =
-        &button(s, &buttons, "RightIndicator", kTop, {140, -70}, {120, 80}, ">", {});
+        &button(s, &buttons, "RightIndicator", kTop, {140, -70}, {120, 80}, "", {});
 
     // The controls' reader stays live while the display is hidden (the settings re-point
     // it at scene start); its widgets hide with the controller buttons.
     GameObject& controlsObject = fullScreen(s, root, "Controls");
     auto& controls = controlsObject.addComponent<MobileControls>();
+    controls.showSelectedOnly = true; // one controller on screen: the one the settings chose
     d.controls = &controls;
     d.left = buildHandSet(s, &buttons, "LeftHand", false);
     d.right = buildHandSet(s, &buttons, "RightHand", true);
@@ -265,7 +272,9 @@ void buildNotification(Scene& s, GameObject* root) {
     rules.trafficSignImg = &image(sign, Color::white());
     strip.setActive(false);
 
-    GameObject& goodJob = widget(s, &monitor, "GoodJob", kCentre, {0, 200}, {400, 140});
+    // Under the strip and placed from the same edge, so that the badge never covers the
+    // strip's message, also on wide screens where the canvas is shorter.
+    GameObject& goodJob = widget(s, &monitor, "GoodJob", kTop, {0, -420}, {400, 140});
     image(goodJob, Color::white(), "good_job");
     rules.goodJob = &goodJob;
     goodJob.setActive(false);
@@ -337,10 +346,11 @@ void buildPausePanel(Scene& s, Display& d) {
     sm.musicSlider = &volumeSlider(s, &soundPage, "MusicSlider", {0, -40}, sm.yellowMusicBg);
 
     GameObject& controlsPage = *sm.dialouges[1];
-    static constexpr const char* kControlTypes[] = {"ARROWS", "TILT", "WHEEL", "JOYSTICK"};
-    for (int type = 0; type < 4; ++type) {
+    // Indexed like the Controls setting: 0 arrows, 1 steering wheel, 2 joystick.
+    static constexpr const char* kControlTypes[] = {"ARROWS", "WHEEL", "JOYSTICK"};
+    for (int type = 0; type < 3; ++type) {
         GameObject& b = widget(s, &controlsPage, std::string("Control") + kControlTypes[type],
-                               kCentre, {-390.0f + 260.0f * float(type), 90}, {240, 140});
+                               kCentre, {-260.0f + 260.0f * float(type), 90}, {240, 140});
         image(b, Color::white(), "button_grey");
         const Handle<SettingManager> h(&sm);
         b.addComponent<Button>().onClick.addListener([h, type] {
@@ -383,6 +393,62 @@ void buildPausePanel(Scene& s, Display& d) {
     panel.setActive(false);
 }
 
+const char* signPicture(const RuleSpec& rule);
+
+// The lesson's sign picture: the first signed rule of the level, when the file has it.
+std::string lessonSignPicture(const LevelFile& levels, std::size_t level) {
+    if (level < levels.levels.size())
+        for (const RuleSpec& rule : levels.levels[level].rules)
+            if (const char* picture = signPicture(rule)) return picture;
+    return "sign_warning";
+}
+
+// The lesson description dialogue (sign picture, level number, sign name, text, OK) in the
+// manager's description panel, and the loading panel that fills and shows it when a lesson
+// is reached from a result screen. OK hands over to the level's start prompts. The texts
+// come from the level catalogue; without its lessons the level file's descriptions stand in.
+void buildLessonDescription(Scene& s, Display& d, const LevelFile& levels) {
+    GamePlayManager& gm = *d.manager;
+    GameObject& description = fullScreen(s, d.root, "LoadingPlusDescription");
+    image(description, {0, 0, 0, 0.85f});
+    gm.loadingPlusDescription = &description;
+
+    GameObject& panelObject = s.createObject("LessonLoadingPanel", d.root);
+    auto& panel = panelObject.addComponent<LoadingPanel>();
+    GameObject& dialogue = widget(s, &description, "Dialouge", kCentre, {0, 60}, {1500, 640});
+    image(dialogue, {0.1f, 0.1f, 0.15f, 1});
+    panel.dialouge = &dialogue;
+    panel.levelNumber = &label(s, &dialogue, "LevelNumber", kCentre, {0, 250}, {800, 80}, "", 56);
+    panel.trafficSignNameText =
+        &label(s, &dialogue, "SignName", kCentre, {120, 150}, {1100, 80}, "", 48);
+    panel.description =
+        &label(s, &dialogue, "Description", kCentre, {120, -60}, {1100, 300}, "", 36);
+    GameObject& signs = widget(s, &dialogue, "Signs", kCentre, {-560, 40}, {220, 220});
+    dialogue.setActive(false);
+    panel.okButton = &button(s, &description, "OK", kCentre, {0, -340}, {300, 110}, "OK", {});
+    description.setActive(false);
+
+    if (levels.mode != 0) return; // the panel shows nothing outside lessons
+    const std::vector<LessonText>& lessons = levelCatalogue().lessons;
+    if (lessons.empty())
+        Log::warning(s.name() +
+                     ": the level catalogue has no lesson texts; the description "
+                     "dialogue shows the descriptions of " +
+                     levels.file);
+    const std::size_t count = lessons.empty() ? levels.levels.size() : lessons.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        GameObject& sign =
+            widget(s, &signs, "Sign" + std::to_string(k), kCentre, {0, 0}, {220, 220});
+        image(sign, Color::white(),
+              lessons.empty() ? lessonSignPicture(levels, k) : lessons[k].sign);
+        sign.setActive(false);
+        panel.trafficSigns.push_back(&sign);
+        panel.trafficSignName.push_back(lessons.empty() ? std::string() : lessons[k].name);
+        panel.trafficSignDescription.push_back(lessons.empty() ? levels.levels[k].description
+                                                               : lessons[k].description);
+    }
+}
+
 void buildPanels(Scene& s, Display& d, const LevelFile& levels) {
     GamePlayManager& gm = *d.manager;
     button(s, d.root, "PauseButton", kTopRight, {-80, -70}, {110, 100}, "II",
@@ -401,16 +467,7 @@ void buildPanels(Scene& s, Display& d, const LevelFile& levels) {
     gm.pressToContinuePanel = &press;
     press.setActive(false);
 
-    // The lesson description of the level being played (filled by the loading flow).
-    GameObject& description = fullScreen(s, d.root, "LoadingPlusDescription");
-    image(description, {0, 0, 0, 0.85f});
-    std::string text;
-    const int level = int(prefs().getFloat(keys::SelectedLevel));
-    if (level >= 0 && level < int(levels.levels.size()))
-        text = levels.levels[std::size_t(level)].description;
-    label(s, &description, "Description", kCentre, {0, 0}, {1400, 500}, text, 40);
-    gm.loadingPlusDescription = &description;
-    description.setActive(false);
+    buildLessonDescription(s, d, levels);
 
     GameObject& shop = fullScreen(s, d.root, "ShopPanel");
     image(shop, {0.05f, 0.05f, 0.1f, 0.95f});
@@ -1009,12 +1066,44 @@ ObjectTemplate playerCarTemplate(const CarEntry& car,
     return t;
 }
 
+// The level's light: the night look for the lesson and licence levels the maps place at
+// night, with street lamps on the corners of the town's junctions (or beside the route
+// where the town has none); the day look otherwise.
+void buildLight(Scene& s, const LevelFile& levels, const EnvironmentSpec& env, int level) {
+    const LevelCatalogue& catalogue = levelCatalogue();
+    const std::vector<MapButton>* map = levels.mode == 0   ? &catalogue.lessonMap
+                                        : levels.mode == 3 ? &catalogue.licenseMap
+                                                           : nullptr;
+    const bool night = map && level >= 0 && level < int(map->size()) &&
+                       (*map)[std::size_t(level)].environment == LevelEnvironment::NIGHT;
+    if (!night) {
+        applyDayLook(s);
+        return;
+    }
+    applyNightLook(s);
+    GameObject& lamps = s.createObject("StreetLamps");
+    if (env.traffic && !env.traffic->junctions.empty()) {
+        for (const TrafficJunctionSpec& j : env.traffic->junctions)
+            for (int corner = 0; corner < 4; ++corner) {
+                const float sx = corner % 2 ? 1.0f : -1.0f, sz = corner < 2 ? 1.0f : -1.0f;
+                const float reach = j.radius + 1.5f;
+                // The arm reaches over the junction, back towards its middle.
+                addStreetLamp(s, &lamps, {j.position.x + sx * reach, 0, j.position.z + sz * reach},
+                              std::atan2(-sx, -sz) / kDegToRad);
+            }
+    } else if (level >= 0 && level < int(levels.levels.size())) {
+        for (const CheckpointSpec& cp : levels.levels[std::size_t(level)].route)
+            addStreetLamp(s, &lamps, {cp.position.x + 4, 0, cp.position.z}, cp.yaw - 90);
+    }
+}
+
 void buildGameplayScene(Scene& s, const LevelFile& levels, const EnvironmentSpec& env,
                         const std::vector<CarEntry>& cars) {
     const bool parkingScene = levels.mode == 1 || levels.mode == 3;
     rememberGameplayScene(s.name());
 
     buildEnvironment(s, env);
+    buildLight(s, levels, env, int(prefs().getFloat(keys::SelectedLevel)));
     buildAudio(s);
 
     Display d;

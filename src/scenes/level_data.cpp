@@ -105,7 +105,7 @@ bool readCheckpoint(JsonFields& r, const Json& o, const std::string& at, Checkpo
 
 // Boxes are driven in array order unless they give an "order"; the orders must then
 // name every position 0..n-1 once.
-bool readBoxes(JsonFields& r, const Json& level, const std::string& at,
+bool readBoxes(JsonFields& r, const Json& level, const std::string& at, int mode,
                std::vector<ParkingBoxSpec>& out) {
     const Json* list =
         r.array(level, at, "boxes", true, "empty: the parking zone needs at least one box");
@@ -124,6 +124,11 @@ bool readBoxes(JsonFields& r, const Json& level, const std::string& at,
             return false;
         b.kind = kind == "neon" ? BoxKind::Neon
                                 : (kind == "reverse" ? BoxKind::Reverse : BoxKind::Classic);
+        // A neon box finishes lesson and parking levels only: a licence level ending in
+        // one could never be won.
+        if (mode == 3 && b.kind == BoxKind::Neon)
+            return r.fail(JsonFields::join(boxAt, "kind"),
+                          "a neon box cannot end a licence level (mode 3); use classic or reverse");
         if (!readPosition(r, o, boxAt, b.position)) return false;
         if (!optionalYaw(r, o, boxAt, b.yaw)) return false;
         if (JsonFields::has(o, "size") && !r.vec3(o, boxAt, "size", b.size, true)) return false;
@@ -422,7 +427,7 @@ bool readRules(JsonFields& r, const Json& level, const std::string& at,
     return checkPedestrianClearance(r, out, listAt);
 }
 
-bool readLevel(JsonFields& r, const Json& o, const std::string& at, LevelSpec& level) {
+bool readLevel(JsonFields& r, const Json& o, const std::string& at, int mode, LevelSpec& level) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
     if (JsonFields::has(o, "description") && !r.string(o, at, "description", level.description))
         return false;
@@ -441,7 +446,7 @@ bool readLevel(JsonFields& r, const Json& o, const std::string& at, LevelSpec& l
         if (!readCheckpoint(r, (*route)[i], JsonFields::index(routeAt, i), c)) return false;
         level.route.push_back(c);
     }
-    if (!readBoxes(r, o, at, level.boxes)) return false;
+    if (!readBoxes(r, o, at, mode, level.boxes)) return false;
     if (!readBlocks(r, o, at, "obstacles", level.obstacles, true)) return false;
     return readRules(r, o, at, level.rules);
 }
@@ -640,7 +645,7 @@ LevelFileResult parseLevelFile(std::string_view jsonText, const std::string& fil
     if (levels) {
         for (std::size_t i = 0; i < levels->size() && r.ok(); ++i) {
             LevelSpec level;
-            if (readLevel(r, (*levels)[i], JsonFields::index("levels", i), level))
+            if (readLevel(r, (*levels)[i], JsonFields::index("levels", i), file.mode, level))
                 file.levels.push_back(std::move(level));
         }
     }

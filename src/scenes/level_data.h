@@ -4,7 +4,8 @@
 // car park, airport) those levels are played in; each environment is a scene.
 //
 // A level is a route of at least one checkpoint that ends in a parking zone holding its
-// box or boxes, so the navigation arrow always has a target. Poses are world poses in
+// box or boxes, so the navigation arrow always has a target. A licence file (mode 3)
+// holds no neon box: that box finishes lesson and parking levels only. Poses are world poses in
 // metres, y up; yaw in degrees, 0 faces +z, 90 faces +x. A box's yaw is the heading of a
 // car parked in it; a reverse box is entered backwards through its front edge.
 //

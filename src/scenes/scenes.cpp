@@ -5,13 +5,15 @@
 #include "audio/audio_source.h"
 #include "core/core.h"
 #include "flow/keys.h"
+#include "flow/scene_names.h"
 #include "menus/audio_manager.h"
 #include "prefs/prefs.h"
 #include "render/camera.h"
+#include "results/result_screen_builder.h"
 #include "scenes/car_data.h"
-#include "scenes/game_over_screen.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/level_data.h"
+#include "scenes/self_creative_scene.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -33,13 +35,15 @@ namespace {
 struct GameplaySceneEntry {
     const char* scene;
     const char* levelFile; // under data/levels
+    int mode;              // the play mode the file's levels must belong to
 };
 
 // Car_Parking and Airport share one level list, index for index.
 constexpr GameplaySceneEntry kGameplayScenes[] = {
-    {"Day", "day.json"},
-    {"Car_Parking", "parking.json"},
-    {"Airport", "parking.json"},
+    {"Day", "day.json", 0},
+    {"Car_Parking", "parking.json", 1},
+    {"Airport", "parking.json", 1},
+    {"License Mode", "license.json", 3},
 };
 
 struct RegisteredLevels {
@@ -59,20 +63,7 @@ std::string& lastScene() {
     return name;
 }
 
-Text& addText(Scene& s, GameObject* parent, std::string name, Vec2 position, std::string text,
-              int fontSize) {
-    GameObject& o = s.createObject(std::move(name), parent);
-    auto& rect = o.addComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
-    rect.anchoredPosition = position;
-    rect.sizeDelta = {1200, 90};
-    auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = Color::white();
-    return t;
-}
-
+// The result scene: its camera and audio, then the result screen itself.
 void buildGameOver(Scene& s) {
     s.createObject("Camera").addComponent<Camera>().backgroundColor = {0.05f, 0.05f, 0.1f, 1};
 
@@ -91,28 +82,7 @@ void buildGameOver(Scene& s) {
     audio.winClip = source("Win", {"win", 2});
     audio.loseClip = source("Lose", {"lose", 2});
 
-    GameObject& canvas = s.createObject("Canvas");
-    canvas.addComponent<Canvas>();
-    auto& screen = canvas.addComponent<GameOverScreen>();
-    screen.headline = &addText(s, &canvas, "Headline", {0, 330}, "", 80);
-    screen.gameStatusText = &addText(s, &canvas, "GameStatus", {0, 180}, "", 44);
-    screen.rulesFollowedText = &addText(s, &canvas, "RulesFollowed", {0, 90}, "", 44);
-    screen.rulesNotFollowedText = &addText(s, &canvas, "RulesNotFollowed", {0, 0}, "", 44);
-    screen.carHitText = &addText(s, &canvas, "CarHit", {0, -90}, "", 44);
-
-    GameObject& restart = s.createObject("Restart", &canvas);
-    auto& rect = restart.addComponent<RectTransform>();
-    rect.anchoredPosition = {0, -280};
-    rect.sizeDelta = {400, 130};
-    restart.addComponent<Image>().color = {0.1f, 0.6f, 0.2f, 1};
-    const Handle<GameOverScreen> h(&screen);
-    restart.addComponent<Button>().onClick.addListener([h] {
-        if (h) h->restart();
-    });
-    addText(s, &restart, "Text", {0, 0}, "RESTART", 48)
-        .gameObject()
-        .getComponent<RectTransform>()
-        ->sizeDelta = {400, 130};
+    buildResultScreen(s);
 }
 
 } // namespace
@@ -125,6 +95,7 @@ std::filesystem::path dataDirectory() {
 void registerGameScenes(Engine& engine) {
     registered().clear();
     engine.registerScene("GameOver", buildGameOver);
+    engine.registerScene(std::string(sceneNames::SelfCreativeMode), buildSelfCreativeScene);
 
     const std::filesystem::path dir = dataDirectory();
     CarFileResult cars = loadCarFile((dir / "cars.json").string());
@@ -146,6 +117,12 @@ void registerGameScenes(Engine& engine) {
                 continue;
             }
             file = std::make_shared<const LevelFile>(std::move(*result.file));
+        }
+        if (file->mode != entry.mode) {
+            Log::error(std::string("scenes: ") + entry.scene + " is not registered: " + file->file +
+                       ": mode: " + std::to_string(file->mode) + " is not the scene's mode " +
+                       std::to_string(entry.mode));
+            continue;
         }
         if (!file->environment(entry.scene)) {
             Log::error(std::string("scenes: ") + entry.scene + " is not registered: " + file->file +
@@ -188,7 +165,10 @@ bool loadGameplayLevel(Engine& engine, std::string_view scene, int levelIndex) {
 
 std::string lastGameplayScene() {
     if (!lastScene().empty()) return lastScene();
-    return prefs().getFloat(keys::Mode) == 1 ? "Car_Parking" : "Day";
+    const float mode = prefs().getFloat(keys::Mode);
+    if (mode == 1) return "Car_Parking";
+    if (mode == 3) return std::string(sceneNames::LicenseMode);
+    return "Day";
 }
 
 void rememberGameplayScene(std::string_view scene) {

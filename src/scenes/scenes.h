@@ -4,6 +4,9 @@
 //   "Day"          lesson mode (Mode 0): a small town, data/levels/day.json
 //   "Car_Parking"  parking mode (Mode 1) in a car park   } one level list,
 //   "Airport"      parking mode (Mode 1) at an airport   } data/levels/parking.json
+//   "License Mode" licence mode (Mode 3) through the lesson town, data/levels/license.json
+//   "Self Creative Mode"  self-creative mode (Mode 2): says that its course builder is not
+//                  ready yet and leads back to the garage
 //   "GameOver"     the outcome of the last level and a restart button
 //
 // The data files are read and validated once, at registration: a scene whose files are
@@ -32,7 +35,8 @@ int levelCount(std::string_view scene);
 bool loadGameplayLevel(Engine& engine, std::string_view scene, int levelIndex);
 
 // The gameplay scene built last in this run (what a restart from the result screen
-// reloads); before any, the scene of the stored mode: 0 "Day", 1 "Car_Parking".
+// reloads); before any, the scene of the stored mode: 1 "Car_Parking", 3 "License Mode",
+// otherwise "Day".
 std::string lastGameplayScene();
 void rememberGameplayScene(std::string_view scene);
 

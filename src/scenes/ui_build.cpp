@@ -1,5 +1,7 @@
 #include "scenes/ui_build.h"
 
+#include "audio/audio_source.h"
+#include "menus/audio_manager.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
@@ -50,6 +52,20 @@ Text& label(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 po
 Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
             std::string text, int fontSize) {
     return label(s, parent, std::move(name), kCentre, position, size, std::move(text), fontSize);
+}
+
+AudioManager& audioManager(Scene& s, std::string music) {
+    GameObject& root = s.createObject("AudioManager");
+    auto& audio = root.addComponent<AudioManager>();
+    auto& click = s.createObject("ClickSound", &root).addComponent<AudioSource>();
+    click.clip = {"click", 0.1f};
+    click.playOnAwake = false;
+    audio.soundAudioSource = &click;
+    auto& tune = s.createObject("Music", &root).addComponent<AudioSource>();
+    tune.clip = {std::move(music), 120};
+    tune.loop = true;
+    audio.musicAudioSource = &tune;
+    return audio;
 }
 
 } // namespace kb::ui_build

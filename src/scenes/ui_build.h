@@ -8,6 +8,7 @@
 
 namespace kb {
 
+class AudioManager;
 class Image;
 class Text;
 
@@ -25,6 +26,9 @@ Text& label(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 po
             std::string text, int fontSize = 32);
 Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
             std::string text, int fontSize = 32);
+
+// The scene's AudioManager with its click sound and a looping music source playing `music`.
+AudioManager& audioManager(Scene& s, std::string music);
 
 } // namespace ui_build
 } // namespace kb

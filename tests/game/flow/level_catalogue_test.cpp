@@ -3,6 +3,7 @@
 
 #include "flow/level_catalogue.h"
 #include "flow/loading_panel.h"
+#include "render/sign_pictures.h"
 #include "scenes/scenes.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ TEST(LevelCatalogue, ShippedDataFillsEveryMapAndRoutesEveryLevel) {
     ASSERT_EQ(c.parkingMap.size(), 30u);
     ASSERT_EQ(c.licenseMap.size(), 20u);
     EXPECT_EQ(c.lessons[0].name, "STOP SIGN");
+    for (const LessonText& lesson : c.lessons)
+        EXPECT_GT(paintSignPicture(lesson.sign).width, 0) << lesson.name << ": " << lesson.sign;
 
     LoadingPanel::levelEnvironment = [&c](int mode, int level) -> std::optional<LevelEnvironment> {
         const auto& map = mode == 0 ? c.lessonMap : c.parkingMap;
@@ -110,6 +113,9 @@ TEST_F(SpoiltCatalogue, ABadFileNamesItsFieldAndEmptiesOnlyItsPart) {
          "lessons.json: lessons[4].name: must not be empty", 0, 30, 30, 20},
         {"text as a number", "lessons.json", [](Json& j) { j["lessons"][2]["description"] = 7; },
          "lessons.json: lessons[2].description: wrong type", 0, 30, 30, 20},
+        {"sign that is no picture", "lessons.json",
+         [](Json& j) { j["lessons"][6]["sign"] = "stop"; },
+         "lessons.json: lessons[6].sign: 'stop' is not a sign picture", 0, 30, 30, 20},
         {"maps not JSON", "level_maps.json", nullptr, "level_maps.json: not valid JSON", 30, 0, 0,
          0},
         {"lesson at the airport", "level_maps.json",

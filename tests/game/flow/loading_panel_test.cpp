@@ -113,8 +113,12 @@ TEST_F(LoadingPanelTest, RoutingTable) {
         {1, 3, "Garage_Baked", ""},
         {1.7f, 1, "Garage_Baked", "Car_Parking"}, // the mode truncates
         {3, 4, "Garage_Baked", "License Mode"},
+        {3.9f, 19, "Garage_Baked", "License Mode"},
+        {3, 0, "Lessons_Cutscene", "License Mode"}, // only lessons pass the cutscene
         {2, 4, "Garage_Baked", "Self Creative Mode"},
+        {2, 29, "Day", "Self Creative Mode"},
         {7, 0, "Garage_Baked", "Self Creative Mode"},
+        {-1, 0, "Garage_Baked", "Self Creative Mode"},
     };
     for (const RouteCase& c : cases) {
         SCOPED_TRACE(testing::Message()

@@ -42,6 +42,12 @@ TEST(DataFiles, ShippedFilesLoadWithTheirLevelsAndCars) {
     for (const LevelSpec& level : parking.file->levels)
         EXPECT_FALSE(level.route.empty());
 
+    const LevelFileResult licence =
+        loadLevelFile((dataDirectory() / "levels/license.json").string());
+    ASSERT_TRUE(licence.file) << licence.error.message();
+    EXPECT_EQ(licence.file->mode, 3);
+    EXPECT_NE(licence.file->environment("License Mode"), nullptr);
+
     const CarFileResult cars = loadCarFile((dataDirectory() / "cars.json").string());
     ASSERT_TRUE(cars.cars) << cars.error.message();
     for (const CarEntry& car : *cars.cars) // every car reaches the top speed it claims
@@ -104,6 +110,30 @@ TEST(DataFiles, BadLevelFilesAreRefusedNamingFieldAndReason) {
     EXPECT_EQ(notJson.error.message(), "broken.json: not valid JSON");
 }
 
+TEST(DataFiles, BadLicenceFilesAreRefusedNamingFieldAndReason) {
+    const BadFile cases[] = {
+        {"neon box", [](Json& j) { j["levels"][1]["boxes"][0]["kind"] = "neon"; },
+         "levels[1].boxes[0].kind", "a neon box cannot end a licence level"},
+        {"indicator side", [](Json& j) { j["levels"][0]["rules"][1]["side"] = "up"; },
+         "levels[0].rules[1].side", "unknown indicator side 'up'"},
+        {"light without halt", [](Json& j) { j["levels"][2]["rules"][2].erase("halt"); },
+         "levels[2].rules[2].halt", "missing field"},
+        {"limit of a word", [](Json& j) { j["levels"][0]["rules"][0]["speedLimit"] = "forty"; },
+         "levels[0].rules[0].speedLimit", "wrong type"},
+    };
+    const Json good = readData("levels/license.json");
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json j = good;
+        c.edit(j);
+        const LevelFileResult r = parseLevelFile(j.dump(), "license.json");
+        ASSERT_FALSE(r.file);
+        EXPECT_EQ(r.error.file, "license.json");
+        EXPECT_EQ(r.error.field, c.field);
+        EXPECT_NE(r.error.reason.find(c.reason), std::string::npos) << r.error.message();
+    }
+}
+
 TEST(DataFiles, BadCarFilesAreRefusedNamingFieldAndReason) {
     const BadFile cases[] = {
         {"missing field", [](Json& j) { j["cars"][3].erase("mass"); }, "cars[3].mass",
@@ -121,6 +151,10 @@ TEST(DataFiles, BadCarFilesAreRefusedNamingFieldAndReason) {
          "cars[2].wheelbase", "shorter than the car"},
         {"name used twice", [](Json& j) { j["cars"][4]["name"] = j["cars"][0]["name"]; },
          "cars[4].name", "used twice"},
+        {"negative price", [](Json& j) { j["cars"][1]["price"] = -5; }, "cars[1].price",
+         "out of range"},
+        {"no price", [](Json& j) { j["cars"][2].erase("price"); }, "cars[2].price",
+         "missing field"},
         {"no cars", [](Json& j) { j["cars"] = Json::array(); }, "cars", "at least one car"},
     };
     const Json good = readData("cars.json");
@@ -148,7 +182,8 @@ struct SpoiltData : test::SceneRun {
               ("kerbside-scenes-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "levels");
-        for (const char* f : {"cars.json", "levels/day.json", "levels/parking.json"})
+        for (const char* f :
+             {"cars.json", "levels/day.json", "levels/parking.json", "levels/license.json"})
             std::filesystem::copy_file(dataDirectory() / f, dir / f,
                                        std::filesystem::copy_options::overwrite_existing);
         if (const char* p = std::getenv("KERBSIDE_DATA")) {
@@ -183,6 +218,19 @@ TEST_F(SpoiltData, ABadLevelFileKeepsItsScenesOutAndTheGameWhereItWas) {
     EXPECT_FALSE(engine.loadScene("Car_Parking"));
     frame();
     EXPECT_EQ(sceneName(), "Day");
+}
+
+TEST_F(SpoiltData, ALicenceFileOfAnotherModeKeepsLicenceModeOut) {
+    Json licence = readData("levels/license.json");
+    licence["mode"] = 1;
+    spoil("levels/license.json", licence.dump());
+    registerGameScenes(engine);
+    EXPECT_TRUE(log.contains("levels/license.json: mode: 1 is not the scene's mode 3"))
+        << log.text();
+    EXPECT_FALSE(engine.hasScene("License Mode"));
+    EXPECT_TRUE(engine.hasScene("Day"));
+    EXPECT_TRUE(engine.hasScene("Car_Parking"));
+    EXPECT_FALSE(loadGameplayLevel(engine, "License Mode", 0));
 }
 
 TEST_F(SpoiltData, ABadCarFileKeepsEveryGameplaySceneOut) {

@@ -5,6 +5,7 @@
 
 #include "scene_run.h"
 
+#include "flow/level_catalogue.h"
 #include "menus/setting_manager.h"
 #include "modes/cam_animation_classic_parking.h"
 #include "modes/cam_lerp.h"
@@ -18,6 +19,7 @@
 #include "play/driving_gameplay_mission.h"
 #include "play/game_play_manager.h"
 #include "play/triggering_manager.h"
+#include "render/scene_lighting.h"
 #include "rules/pelmora_notification.h"
 #include "scenes/car_data.h"
 #include "ui/image.h"
@@ -99,13 +101,14 @@ TEST_P(EveryGameplayScene, GoesLiveWithItsManagerMissionsCarAndDisplay) {
     ASSERT_NE(gm.parkingBar, nullptr);
     EXPECT_NE(gm.parkingBar->gameObject().child(0), nullptr); // the fill
     ASSERT_NE(gm.parkingCount, nullptr);
-    EXPECT_EQ(gm.parkingCount->activeSelf(), p.mode == 1);
+    // Parking and licence levels wait for continue with the driving display hidden.
+    const bool waits = p.mode == 1 || p.mode == 3;
+    EXPECT_EQ(gm.parkingCount->activeSelf(), waits);
     ASSERT_NE(gm.pressToContinuePanel, nullptr);
-    EXPECT_EQ(gm.pressToContinuePanel->activeSelf(), p.mode == 1);
-    // Parking levels wait for continue with the driving display hidden.
-    EXPECT_EQ(Dashboard::instance->controllerButtons->activeSelf(), p.mode != 1);
-    EXPECT_EQ(bool(ParkingCutsceneManager::instance), p.mode == 1);
-    if (p.mode == 1) {
+    EXPECT_EQ(gm.pressToContinuePanel->activeSelf(), waits);
+    EXPECT_EQ(Dashboard::instance->controllerButtons->activeSelf(), !waits);
+    EXPECT_EQ(bool(ParkingCutsceneManager::instance), waits);
+    if (waits) {
         gm.pressContinue();
         frame();
         EXPECT_TRUE(Dashboard::instance->controllerButtons->activeSelf());
@@ -132,8 +135,13 @@ TEST_P(EveryGameplayScene, EveryLevelStartsItsOwnMission) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, EveryGameplayScene,
                          ::testing::Values(GameplayScene{"Day", 0}, GameplayScene{"Car_Parking", 1},
-                                           GameplayScene{"Airport", 1}),
-                         [](const auto& info) { return std::string(info.param.scene); });
+                                           GameplayScene{"Airport", 1},
+                                           GameplayScene{"License Mode", 3}),
+                         [](const auto& info) {
+                             std::string name = info.param.scene;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 // ---------------------------------------------------------------------------------
 
@@ -275,9 +283,41 @@ TEST_F(CarTemplates, EveryCarStartsAndDrivesOnGas) {
 }
 
 TEST_F(CarTemplates, SteeringLockFollowsTheMode) {
-    play("Car_Parking", 3, 0); // licence mode plays the parking levels
+    play("License Mode", 3, 0);
     EXPECT_EQ(PlayerVehicle::active()->maxSteerAngle, 35);
     EXPECT_EQ(PlayerVehicle::active()->highSpeedSteerAngle, 35);
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------
+
+using LevelLight = test::SceneRun;
+
+TEST_F(LevelLight, NightLevelsOfTheMapsAreDrawnAtNightWithStreetLamps) {
+    const LevelCatalogue& catalogue = levelCatalogue();
+    ASSERT_FALSE(catalogue.lessonMap.empty());
+    auto firstOf = [&](LevelEnvironment env) {
+        for (std::size_t i = 0; i < catalogue.lessonMap.size(); ++i)
+            if (catalogue.lessonMap[i].environment == env) return int(i);
+        return -1;
+    };
+    struct Case {
+        const char* scene;
+        float mode;
+        int level;
+        bool night;
+    };
+    for (const Case& c : {Case{"Day", 0, firstOf(LevelEnvironment::DAY), false},
+                          Case{"Day", 0, firstOf(LevelEnvironment::NIGHT), true},
+                          Case{"Car_Parking", 1, 0, false}}) {
+        SCOPED_TRACE(std::string(c.scene) + " level " + std::to_string(c.level));
+        ASSERT_GE(c.level, 0);
+        play(c.scene, c.mode, c.level);
+        frame();
+        ASSERT_TRUE(SceneLighting::instance);
+        EXPECT_EQ(SceneLighting::instance->isNight(), c.night);
+        const GameObject* lamps = engine.find("StreetLamps");
+        EXPECT_EQ(lamps != nullptr && !lamps->children().empty(), c.night);
+    }
+}

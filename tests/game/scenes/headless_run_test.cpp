@@ -20,10 +20,11 @@ TEST(HeadlessRun, EachSceneRunsAScriptToTheEnd) {
     std::filesystem::create_directories(dir);
     const auto script = dir / "wait.txt";
     std::ofstream(script) << "# two seconds of play\nwait 2\n";
-    for (const char* scene : {"Day", "Car_Parking", "Airport", "GameOver"}) {
+    for (const char* scene :
+         {"Day", "Car_Parking", "Airport", "License Mode", "Self Creative Mode", "GameOver"}) {
         SCOPED_TRACE(scene);
-        const std::string cmd = exe.string() + " --headless --quiet --data-dir " +
-                                (dir / scene).string() + " --scene " + scene + " --script " +
+        const std::string cmd = exe.string() + " --headless --quiet --data-dir '" +
+                                (dir / scene).string() + "' --scene '" + scene + "' --script " +
                                 script.string() + " > " + (dir / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         ASSERT_NE(status, -1);

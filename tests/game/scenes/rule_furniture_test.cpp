@@ -40,6 +40,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include <fstream>
 #include <functional>
 #include <set>
@@ -323,8 +325,13 @@ TEST_P(EveryGameplaySceneIndicators, IndicatorButtonsSitBesideTheDashboardAndLig
 INSTANTIATE_TEST_SUITE_P(Scenes, EveryGameplaySceneIndicators,
                          ::testing::Values(IndicatorScene{"Day", 0},
                                            IndicatorScene{"Car_Parking", 1},
-                                           IndicatorScene{"Airport", 1}),
-                         [](const auto& info) { return std::string(info.param.scene); });
+                                           IndicatorScene{"Airport", 1},
+                                           IndicatorScene{"License Mode", 3}),
+                         [](const auto& info) {
+                             std::string name = info.param.scene;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST(DayMissions, TogetherMeetEveryCheckerKindAndMissionOneKeepsItsLesson) {
     const LevelFileResult day = parseLevelFile(dayText(), "day.json");
