@@ -33,6 +33,12 @@ for size in 1280x720 2400x1080; do
   # Parking level 1's neon finish: the camera glides between the car's viewpoints.
   shot finish-glide "$size" "" "set pref float Mode 1" "set pref float selectedLevel 0" \
     "load Car_Parking" "autopilot on" "wait 7.8"
+  # A first start: the splash with its privacy notice.
+  shot splash "$size" "" "frames 30"
+  # The lesson map of a player with three lessons cleared.
+  shot lesson-map "$size" "" "set pref int privacy 1" "set pref float LevelMode0Cleared 3" \
+    "load Garage_Baked" "wait 1.5" "tap Canvas/SelectVehiclePanel/PlayButton" \
+    "tap Canvas/ModeSelectionPanel/LessonMode" "wait 2"
   shot night-drive "$size" "--night" "set pref float Mode 0" "set pref float selectedLevel 0" \
     "load Day" "autopilot on" "wait 12"
 done
