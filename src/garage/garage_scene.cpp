@@ -520,7 +520,12 @@ void buildSettings(Scene& s, Canvas3& c) {
     for (int i = 0; i < 2; ++i) {
         GameObject& tab = widget(s, &box, std::string(kTabs[i]) + "Tab",
                                  {i == 0 ? -170.0f : 170.0f, 240}, {320, 80});
-        sm.blackDialougesButtons.push_back(&image(tab, kGrey, "rounded"));
+        // The tab takes the taps; its two looks are children, so that hiding the
+        // unselected look leaves the tab itself on screen.
+        image(tab, Color::clear());
+        GameObject& off = widget(s, &tab, "Unselected", {0, 0}, {320, 80});
+        sm.blackDialougesButtons.push_back(&image(off, kGrey, "rounded"));
+        off.setActive(i != 0);
         GameObject& on = widget(s, &tab, "Selected", {0, 0}, {320, 80});
         sm.yellowDialougeButton.push_back(&image(on, kYellow, "rounded"));
         if (i == 1) on.setActive(false);

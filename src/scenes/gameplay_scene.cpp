@@ -328,9 +328,13 @@ void buildPausePanel(Scene& s, Display& d) {
         const float x = i == 0 ? -160.0f : 160.0f;
         GameObject& tab =
             widget(s, &panel, std::string(kTabs[i]) + "Tab", kTop, {x, -190}, {300, 80});
-        sm.blackDialougesButtons.push_back(&image(tab, {0.1f, 0.1f, 0.1f, 1}));
+        image(tab, Color::clear()); // takes the taps; the looks are its children
+        GameObject& off = widget(s, &tab, "Unselected", kCentre, {0, 0}, {300, 80});
+        sm.blackDialougesButtons.push_back(&image(off, {0.1f, 0.1f, 0.1f, 1}));
+        off.setActive(i != 0);
         GameObject& on = widget(s, &tab, "Selected", kCentre, {0, 0}, {300, 80});
-        sm.yellowDialougeButton.push_back(&image(on, {1, 0.85f, 0, 1}));
+        sm.yellowDialougeButton.push_back(&image(on, {0.9f, 0.55f, 0.05f, 1}));
+        on.setActive(i == 0); // the sound page is the one open first
         const Handle<SettingManager> h(&sm);
         tab.addComponent<Button>().onClick.addListener([h, i] {
             if (h) h->OpenDialouge(i);
@@ -342,8 +346,10 @@ void buildPausePanel(Scene& s, Display& d) {
         if (i == 1) page.setActive(false);
     }
     GameObject& soundPage = *sm.dialouges[0];
-    sm.soundSlider = &volumeSlider(s, &soundPage, "SoundSlider", {0, 80}, sm.yellowSoundBg);
-    sm.musicSlider = &volumeSlider(s, &soundPage, "MusicSlider", {0, -40}, sm.yellowMusicBg);
+    sm.soundSlider = &volumeSlider(s, &soundPage, "SoundSlider", {60, 80}, sm.yellowSoundBg);
+    sm.musicSlider = &volumeSlider(s, &soundPage, "MusicSlider", {60, -40}, sm.yellowMusicBg);
+    label(s, &soundPage, "SoundLabel", kCentre, {-330, 80}, {200, 50}, "SOUND", 32);
+    label(s, &soundPage, "MusicLabel", kCentre, {-330, -40}, {200, 50}, "MUSIC", 32);
 
     GameObject& controlsPage = *sm.dialouges[1];
     // Indexed like the Controls setting: 0 arrows, 1 steering wheel, 2 joystick.
@@ -357,7 +363,8 @@ void buildPausePanel(Scene& s, Display& d) {
             if (h) h->setPlayerControl(type);
         });
         GameObject& icon = widget(s, &b, "Icon", kCentre, {0, 10}, {100, 100});
-        sm.controlWhiteImages.push_back(&image(icon, Color::white(), "control_icon"));
+        static constexpr const char* kIcons[] = {"arrow", "steering_wheel", "joystick_base"};
+        sm.controlWhiteImages.push_back(&image(icon, Color::white(), kIcons[type]));
         label(s, &b, "Text", {0.5f, 0}, {0, 20}, {240, 40}, kControlTypes[type], 24);
         sm.controlImages.push_back(&b);
     }

@@ -56,6 +56,15 @@ SpriteImage indicator(bool left, bool lit) {
     return c.image();
 }
 
+// A rounded button background with a lighter rim, at the control buttons' shape (12 : 7).
+SpriteImage buttonBackground(Color fill, Color rim) {
+    SignCanvas c(240, 140);
+    const float w = c.width();
+    c.fill(SignShape().roundRect({1, 1}, {w - 1, 99}, 16), rim);
+    c.fill(SignShape().roundRect({5, 5}, {w - 5, 95}, 13), fill);
+    return c.image();
+}
+
 } // namespace
 
 SpriteImage paintInterfacePicture(std::string_view name) {
@@ -65,6 +74,10 @@ SpriteImage paintInterfacePicture(std::string_view name) {
     if (name == "indicator_left_off") return indicator(true, false);
     if (name == "indicator_right_on") return indicator(false, true);
     if (name == "indicator_right_off") return indicator(false, false);
+    if (name == "button_grey")
+        return buttonBackground({0.24f, 0.25f, 0.28f, 1}, {0.42f, 0.44f, 0.48f, 1});
+    if (name == "button_yellow")
+        return buttonBackground({0.92f, 0.62f, 0.06f, 1}, {1, 0.85f, 0.3f, 1});
     return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The driving interface's own pictures, painted by code at start-up like the sign pictures:
 // the rule strip's band ("strip"), the good-job badge ("good_job"), and the indicator
-// buttons' lit and unlit arrows ("indicator_left_on", "indicator_left_off", and right).
+// buttons' lit and unlit arrows ("indicator_left_on", "indicator_left_off", and right),
+// and the settings' unselected and selected button backgrounds ("button_grey", "button_yellow").
 
 #include "render/sprite_library.h"
 
@@ -10,12 +11,12 @@
 
 namespace kb {
 
-inline constexpr std::array<std::string_view, 6> kInterfacePictureNames{"strip",
-                                                                        "good_job",
-                                                                        "indicator_left_on",
-                                                                        "indicator_left_off",
-                                                                        "indicator_right_on",
-                                                                        "indicator_right_off"};
+// clang-format off
+inline constexpr std::array<std::string_view, 8> kInterfacePictureNames{
+    "strip", "good_job",
+    "indicator_left_on", "indicator_left_off", "indicator_right_on", "indicator_right_off",
+    "button_grey", "button_yellow"};
+// clang-format on
 
 // Paints one interface picture by name; an empty image for a name that is none.
 SpriteImage paintInterfacePicture(std::string_view name);
