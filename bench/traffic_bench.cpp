@@ -1,15 +1,22 @@
 // AI traffic: thirty cars in a town of 2 x 2 blocks (nine junctions), stepped through the
 // physics world as the game does. Reports game seconds simulated per wall second and the
 // CPU time of one physics step (the spawner's picture, sensing, reservations, driving and
-// the Box2D step with its events).
+// the Box2D step with its events). Then the same thirty cars in the Day lesson scene, a
+// whole headless game frame at a time (60 frames per game second, a physics step in most).
 
+#include "app/game.h"
 #include "core/core.h"
+#include "flow/keys.h"
 #include "physics/physics.h"
+#include "play/game_play_manager.h"
+#include "prefs/prefs.h"
 #include "vehicle/lane_network.h"
 #include "vehicle/traffic_spawner.h"
+#include "vehicle/vehicle.h"
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,5 +93,65 @@ void BM_TrafficStep30Cars(benchmark::State& state) {
     state.SetLabel(std::to_string(state.range(0)) + " cars");
 }
 BENCHMARK(BM_TrafficStep30Cars)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// Day with its own cars and more on free stretches of its lanes up to `cars`, the player's
+// car parked off the road. Null when the scene or its traffic is missing.
+kb::TrafficSpawner* fillDay(kb::Game& game, int cars) {
+    kb::Engine& e = game.engine();
+    if (!e.hasScene("Day")) return nullptr;
+    game.prefs().setFloat(kb::keys::Mode, 0);
+    game.prefs().setFloat(kb::keys::SelectedLevel, 3);
+    if (!e.loadSceneNow("Day")) return nullptr;
+    kb::GamePlayManager* manager = kb::GamePlayManager::instance.get();
+    if (!manager || !manager->trafficSpawner) return nullptr;
+    auto* sp = manager->trafficSpawner->getComponent<kb::TrafficSpawner>();
+    game.frame();
+    if (!sp) return nullptr;
+    if (kb::VehicleController* player = kb::PlayerVehicle::active())
+        player->gameObject().transform.setPosition({-67, 0, -45});
+    const kb::LaneNetwork& net = sp->network;
+    for (int lane = 0; lane < net.laneCount() && int(sp->cars().size()) < cars; ++lane) {
+        const kb::Lane& l = net.lane(lane);
+        if (!l.valid || l.connector) continue;
+        for (float at = 8; at < l.length - 8 && int(sp->cars().size()) < cars; at += 12) {
+            const kb::LanePose pose = net.poseAt(lane, at);
+            kb::TrafficBox place;
+            place.centre = {pose.position.x, pose.position.z};
+            place.forward = {pose.direction.x, pose.direction.z};
+            place.halfWidth = 2.4f;
+            place.halfLength = 5.1f;
+            bool clear = true;
+            for (const kb::Handle<kb::TrafficCar>& h : sp->cars())
+                if (h && h->gameObject().activeInHierarchy() && place.overlaps(h->footprint(), 0))
+                    clear = false;
+            if (clear) sp->addCar(lane, at);
+        }
+    }
+    for (int i = 0; i < 300; ++i) // five seconds to get the traffic going
+        game.frame();
+    return sp;
+}
+
+// One headless game frame of Day with thirty AI cars.
+void BM_DayFrame30Cars(benchmark::State& state) {
+    kb::Log::setEcho(false);
+    kb::RunOptions options;
+    options.headless = true;
+    options.quiet = true;
+    kb::Game game{options, kb::Settings{}};
+    kb::TrafficSpawner* sp = fillDay(game, int(state.range(0)));
+    if (!sp) {
+        state.SkipWithError("no Day scene with traffic");
+        kb::Log::setEcho(true);
+        return;
+    }
+    for (auto _ : state)
+        game.frame();
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(double(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+    state.SetLabel(std::to_string(sp->cars().size()) + " cars");
+    kb::Log::setEcho(true);
+}
+BENCHMARK(BM_DayFrame30Cars)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 } // namespace

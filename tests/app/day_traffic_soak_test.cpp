@@ -1,12 +1,14 @@
 // Ten minutes of game time in the Day town with thirty AI cars and its pedestrian crossing
-// walking: the traffic never drives into itself, the player's car or a pedestrian, no car
-// stands for long with its road ahead clear, and the scene does not grow. The run's pace
-// (game seconds per wall second, processor time per frame) is printed for the record;
-// nothing is judged on it.
+// walking: the traffic never drives into itself, the player's car or a pedestrian, never
+// enters the crossing's halt while it is up, no car stands for long with the road it needs
+// clear (nor, whatever holds it, for so long that the town must be gridlocked), every car
+// gets about, and the scene does not grow. The run's pace (game seconds per wall second,
+// processor time per frame) is printed for the record; nothing is judged on it.
 
 #include "app/game.h"
 #include "core/core.h"
 #include "flow/keys.h"
+#include "physics/box_collider.h"
 #include "play/game_play_manager.h"
 #include "prefs/prefs.h"
 #include "rules/zebra_crossing_people.h"
@@ -17,9 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 using namespace kb;
 
@@ -30,6 +35,12 @@ namespace {
 constexpr float kOverlapTolerance = 0.05f;
 constexpr float kStuckSeconds = 30;
 constexpr float kClearAheadMetres = 10;
+// A queue for a full exit lane moves on within this, unless the town is gridlocked.
+constexpr float kGridlockSeconds = 90;
+
+constexpr double kSoakSeconds = 600;
+// Every car gets about: a metre a second on average, queues and waits included.
+constexpr float kLeastTravelMetres = float(kSoakSeconds) * 1.0f;
 
 int countObjects(const GameObject& o) {
     int n = 1;
@@ -38,11 +49,38 @@ int countObjects(const GameObject& o) {
     return n;
 }
 
+int countBehaviours(const GameObject& o) {
+    int n = int(o.behaviours().size());
+    for (const GameObject* c : o.children())
+        n += countBehaviours(*c);
+    return n;
+}
+
 int countObjects(Scene& s) {
     int n = 0;
     for (const GameObject* root : s.roots())
         n += countObjects(*root);
     return n;
+}
+
+int countBehaviours(Scene& s) {
+    int n = 0;
+    for (const GameObject* root : s.roots())
+        n += countBehaviours(*root);
+    return n;
+}
+
+Vec2 flatten(Vec3 v) {
+    return {v.x, v.z};
+}
+
+// The ground footprint of a halt volume's box as it stands.
+TrafficBox haltBox(const GameObject& halt) {
+    const auto* box = halt.getComponent<BoxCollider>();
+    const Vec3 scale = halt.transform.lossyScale();
+    TrafficBox b = TrafficBox::of(halt.transform, box ? box->size.x * scale.x : 0,
+                                  box ? box->size.z * scale.z : 0);
+    return b;
 }
 
 void collectCrossings(GameObject& o, std::vector<ZebraCrossingPeople*>& out) {
@@ -57,11 +95,7 @@ void collectWalkers(GameObject& o, std::vector<GameObject*>& out) {
         out.push_back(c);
 }
 
-// Off until the junction reservations stop starving cars: with 30 cars, cars stand for
-// up to 53 s at the (0,0) and (0,60) junctions with their road clear, waiting for a
-// connector held by a car that crawls behind a queue (22 cars: 36.5 s; 15 cars: 8.1 s).
-// Run it with --gtest_also_run_disabled_tests.
-TEST(DayTrafficSoak, DISABLED_TenMinutesWithThirtyCarsAndTheCrossing) {
+TEST(DayTrafficSoak, TenMinutesWithThirtyCarsAndTheCrossing) {
     LogCapture log;
     RunOptions options;
     Game game{options, Settings{}};
@@ -88,31 +122,53 @@ TEST(DayTrafficSoak, DISABLED_TenMinutesWithThirtyCarsAndTheCrossing) {
     for (GameObject* root : engine.activeScene()->roots())
         collectCrossings(*root, crossings);
     ASSERT_FALSE(crossings.empty());
+    std::vector<GameObject*> halts;
+    for (ZebraCrossingPeople* c : crossings)
+        if (c->trafficHalt) halts.push_back(c->trafficHalt);
+    ASSERT_FALSE(halts.empty());
+    const LaneNetwork& network = spawner->network;
+    // Puts one more car on a lane, at rest, when the place is clear of every car, of the
+    // player's and, unless allowed, of the crossings.
+    auto placeIfClear = [&](int lane, float at, bool nearCrossing) {
+        const LanePose pose = network.poseAt(lane, at);
+        TrafficBox place;
+        place.centre = {pose.position.x, pose.position.z};
+        place.forward = {pose.direction.x, pose.direction.z};
+        place.halfWidth = 0.9f + 1.5f;
+        place.halfLength = 2.1f + 3.0f;
+        if (!nearCrossing)
+            for (const ZebraCrossingPeople* c : crossings)
+                if ((c->transform().position() - pose.position).length() < 12) return;
+        if (place.overlaps(TrafficBox::of(player->transform(), player->width, player->length), 0))
+            return;
+        for (const Handle<TrafficCar>& h : spawner->cars())
+            if (h.get() && h->gameObject().activeInHierarchy() && place.overlaps(h->footprint(), 0))
+                return;
+        spawner->addCar(lane, at);
+    };
+    // A car comes up to each crossing as its pedestrians set off: about ten metres short of
+    // the halt, where the scene's own cars leave room.
+    for (GameObject* halt : halts) {
+        const TrafficBox box = haltBox(*halt);
+        for (int lane = 0; lane < network.laneCount(); ++lane) {
+            const Lane& l = network.lane(lane);
+            if (!l.valid || l.connector) continue;
+            float at = 0;
+            while (at < l.length && !box.contains(flatten(network.poseAt(lane, at).position), 0))
+                at += 0.5f;
+            const std::size_t before = spawner->cars().size();
+            for (float back : {10.0f, 7.0f, 13.0f})
+                if (at < l.length && at - back >= 3 && spawner->cars().size() == before)
+                    placeIfClear(lane, at - back, true);
+        }
+    }
     // The scene's own cars are placed; the rest of the thirty go onto free stretches of the
     // town's lanes, at rest, clear of every car and of the player's.
-    const LaneNetwork& network = spawner->network;
     for (int lane = 0; lane < network.laneCount() && spawner->cars().size() < 30; ++lane) {
         const Lane& l = network.lane(lane);
         if (!l.valid || l.connector) continue;
-        for (float at = 8; at < l.length - 8 && spawner->cars().size() < 30; at += 12) {
-            const LanePose pose = network.poseAt(lane, at);
-            TrafficBox place;
-            place.centre = {pose.position.x, pose.position.z};
-            place.forward = {pose.direction.x, pose.direction.z};
-            place.halfWidth = 0.9f + 1.5f;
-            place.halfLength = 2.1f + 3.0f;
-            bool clear = true;
-            for (const ZebraCrossingPeople* c : crossings) // not on a crossing
-                if ((c->transform().position() - pose.position).length() < 12) clear = false;
-            clear =
-                clear && !place.overlaps(
-                             TrafficBox::of(player->transform(), player->width, player->length), 0);
-            for (const Handle<TrafficCar>& h : spawner->cars())
-                if (h.get() && h->gameObject().activeInHierarchy() &&
-                    place.overlaps(h->footprint(), 0))
-                    clear = false;
-            if (clear) spawner->addCar(lane, at);
-        }
+        for (float at = 8; at < l.length - 8 && spawner->cars().size() < 30; at += 12)
+            placeIfClear(lane, at, false);
     }
     game.frame();
     ASSERT_EQ(int(spawner->cars().size()), 30);
@@ -125,42 +181,76 @@ TEST(DayTrafficSoak, DISABLED_TenMinutesWithThirtyCarsAndTheCrossing) {
     ASSERT_FALSE(walkers.empty());
 
     const int objectsAtStart = countObjects(*engine.activeScene());
+    const int behavioursAtStart = countBehaviours(*engine.activeScene());
+    const std::size_t carsAtStart = spawner->cars().size();
 
-    float longestClearWait = 0; // the longest stand of a car with its road ahead clear
-    int overlaps = 0;
-    int stuck = 0;
-    std::string firstOverlap, firstStuck;
-    std::vector<char> stuckCars(spawner->cars().size(), 0);
+    // A car stands with the road it needs clear when nothing is close ahead of it and, at a
+    // junction, its exit has room for it (a car waiting for room on a full exit is queueing).
+    auto roadClear = [](const TrafficCar& car) {
+        return car.clearAhead() > kClearAheadMetres &&
+               (car.requestedConnector() < 0 || car.requestReady());
+    };
+    float longestClearWait = 0; // the longest stand of a car with the road it needs clear
+    float longestStand = 0;     // the longest stand of a car, whatever held it
+    int overlaps = 0, stuck = 0, haltEntries = 0, haltWaits = 0;
+    std::string firstOverlap, firstStuck, firstHaltEntry;
+    const std::size_t n = spawner->cars().size();
+    std::vector<char> stuckCars(n, 0), wasInHalt(n, 0), haltWasUp(halts.size(), 0);
+    std::vector<float> travelled(n, 0);
+    std::vector<Vec3> last(n);
+    for (std::size_t k = 0; k < n; ++k)
+        last[k] = spawner->cars()[k]->transform().position();
+    auto where = [&](const TrafficCar& car) {
+        return car.gameObject().path() + " on lane " + std::to_string(car.lane()) + " at " +
+               std::to_string(car.laneDistance()) + " m, game second ";
+    };
     const auto wallStart = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
     const double gameStart = engine.clock().unscaledTime;
+    auto now = [&] { return std::to_string(engine.clock().unscaledTime - gameStart); };
     int frames = 0;
     std::vector<TrafficBox> boxes;
-    while (engine.clock().unscaledTime - gameStart < 600) {
+    std::vector<const TrafficCar*> driving;
+    while (engine.clock().unscaledTime - gameStart < kSoakSeconds) {
         game.frame();
         ++frames;
         ASSERT_EQ(engine.activeScene()->name(), "Day");
         boxes.clear();
-        std::vector<const TrafficCar*> driving;
-        for (std::size_t k = 0; k < spawner->cars().size(); ++k) {
+        driving.clear();
+        for (std::size_t k = 0; k < n; ++k) {
             const TrafficCar* car = spawner->cars()[k].get();
             if (!car || !car->gameObject().activeInHierarchy()) continue;
             boxes.push_back(car->footprint());
             driving.push_back(car);
-            if (car->clearAhead() > kClearAheadMetres)
-                longestClearWait = std::max(longestClearWait, car->stoppedSeconds());
-            if (car->stoppedSeconds() > kStuckSeconds && car->clearAhead() > kClearAheadMetres &&
-                !stuckCars[k]) {
+            const Vec3 p = car->transform().position();
+            travelled[k] += distance(p, last[k]);
+            last[k] = p;
+            longestStand = std::max(longestStand, car->stoppedSeconds());
+            if (car->waiting() == TrafficWait::Halt) ++haltWaits;
+            const bool clear = roadClear(*car);
+            if (clear) longestClearWait = std::max(longestClearWait, car->stoppedSeconds());
+            const bool stuckNow = (clear && car->stoppedSeconds() > kStuckSeconds) ||
+                                  car->stoppedSeconds() > kGridlockSeconds;
+            if (stuckNow && !stuckCars[k]) {
                 stuckCars[k] = 1;
                 if (stuck++ == 0)
-                    firstStuck = car->gameObject().path() + " on lane " +
-                                 std::to_string(car->lane()) + " at " +
-                                 std::to_string(car->laneDistance()) + " m, waiting for " +
+                    firstStuck = where(*car) + now() + ", waiting for " +
                                  std::to_string(int(car->waiting())) + ", clear " +
-                                 std::to_string(car->clearAhead()) + " m, game second " +
-                                 std::to_string(engine.clock().unscaledTime - gameStart);
+                                 std::to_string(car->clearAhead()) + " m";
             }
+            // A halt that is up keeps out every car that was not in it already.
+            bool inHalt = false;
+            for (std::size_t h = 0; h < halts.size(); ++h) {
+                if (!halts[h]->activeInHierarchy()) continue;
+                if (!haltBox(*halts[h]).overlaps(boxes.back(), 0)) continue;
+                inHalt = true;
+                if (haltWasUp[h] && !wasInHalt[k] && haltEntries++ == 0)
+                    firstHaltEntry = where(*car) + now();
+            }
+            wasInHalt[k] = inHalt;
         }
+        for (std::size_t h = 0; h < halts.size(); ++h)
+            haltWasUp[h] = halts[h]->activeInHierarchy();
         const std::size_t carCount = boxes.size();
         boxes.push_back(TrafficBox::of(player->transform(), player->width, player->length));
         for (GameObject* w : walkers)
@@ -173,8 +263,7 @@ TEST(DayTrafficSoak, DISABLED_TenMinutesWithThirtyCarsAndTheCrossing) {
                                     : j == carCount ? std::string("the player's car")
                                                     : std::string("a pedestrian")) +
                                    " at (" + std::to_string(boxes[i].centre.x) + ", " +
-                                   std::to_string(boxes[i].centre.y) + "), game second " +
-                                   std::to_string(engine.clock().unscaledTime - gameStart);
+                                   std::to_string(boxes[i].centre.y) + "), game second " + now();
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -182,12 +271,21 @@ TEST(DayTrafficSoak, DISABLED_TenMinutesWithThirtyCarsAndTheCrossing) {
 
     EXPECT_EQ(overlaps, 0) << "frames with an overlap; the first: " << firstOverlap;
     EXPECT_EQ(stuck, 0) << "cars stuck; the first: " << firstStuck;
+    EXPECT_EQ(haltEntries, 0) << "cars into a halt that was up; the first: " << firstHaltEntry;
+    EXPECT_GT(haltWaits, 0) << "no car ever waited at the crossing";
+    for (std::size_t k = 0; k < n; ++k)
+        EXPECT_GT(travelled[k], kLeastTravelMetres) << spawner->cars()[k]->gameObject().name;
     EXPECT_EQ(countObjects(*engine.activeScene()), objectsAtStart);
-    EXPECT_GT(spawner->drivingCount(), 0);
-    std::printf("[soak] longest stand with the road clear: %.1f s\n", longestClearWait);
+    EXPECT_EQ(countBehaviours(*engine.activeScene()), behavioursAtStart);
+    EXPECT_EQ(spawner->cars().size(), carsAtStart);
+    EXPECT_EQ(spawner->drivingCount(), int(carsAtStart));
+    std::printf("[soak] %.0f game s: longest stand with the road clear %.1f s, of any kind "
+                "%.1f s, least travel %.0f m\n",
+                kSoakSeconds, longestClearWait, longestStand,
+                *std::min_element(travelled.begin(), travelled.end()));
     std::printf("[soak] %d frames, %.1f game s per wall s, %.1f us CPU per frame, "
                 "%d re-entries\n",
-                frames, 600.0 / std::max(wallSeconds, 1e-9), cpuSeconds * 1e6 / frames,
+                frames, kSoakSeconds / std::max(wallSeconds, 1e-9), cpuSeconds * 1e6 / frames,
                 spawner->reentryCount());
 }
 

@@ -7,6 +7,8 @@
 #include "physics/box_collider.h"
 #include "physics/collider.h"
 #include "physics/rigid_body.h"
+#include "render/material.h"
+#include "render/mesh_renderer.h"
 #include "vehicle/traffic_spawner.h"
 
 #include <algorithm>
@@ -19,13 +21,15 @@ KB_REGISTER(TrafficCar, KB_FIELD(width), KB_FIELD(length), KB_FIELD(acceleration
 
 namespace {
 
-constexpr float kCorridorMargin = 0.25f;  // metres kept clear beside the car's sides
-constexpr float kHaltStandoff = 0.5f;     // metres short of a halt volume a car stops
-constexpr float kJunctionStandoff = 0.3f; // metres short of a junction it waits at
-constexpr float kReleaseClear = 0.3f;     // rear this far onto the exit lane frees the connector
-constexpr float kStandingMs = 0.05f;      // below this the car counts as standing
-constexpr float kArriveMetres = 0.3f;     // this close to where it must stand, a slow car stops
-constexpr float kArriveMs = 1.0f;         // ...when slower than this
+constexpr float kCorridorMargin = 0.25f;    // metres kept clear beside the car's sides
+constexpr float kHaltStandoff = 0.5f;       // metres short of a halt volume a car stops
+constexpr float kJunctionStandoff = 0.3f;   // metres short of a junction it waits at
+constexpr float kReleaseClear = 0.3f;       // rear this far onto the exit lane frees the connector
+constexpr float kStandingMs = 0.05f;        // below this the car counts as standing
+constexpr float kArriveMetres = 0.3f;       // this close to where it must stand, a slow car stops
+constexpr float kArriveMs = 1.0f;           // ...when slower than this
+constexpr float kSameWay = 0.7f;            // cosine: a footprint heading our way
+constexpr float kStandingObstacleMs = 0.5f; // a footprint slower than this takes its room
 
 Vec2 flat(Vec3 v) {
     return {v.x, v.z};
@@ -91,7 +95,9 @@ void TrafficCar::place(const LaneNetwork& network, int lane, float s) {
     held_ = -1;
     pastHeld_ = false;
     request_ = -1;
+    ready_ = false;
     requestSince_ = -1;
+    holdIdle_ = 0;
     stopped_ = 0;
     leftTown_ = false;
     wait_ = TrafficWait::None;
@@ -116,7 +122,7 @@ TrafficBox TrafficCar::footprint() const {
 void TrafficCar::grant(int connector) {
     held_ = connector;
     pastHeld_ = false;
-    requestSince_ = -1;
+    holdIdle_ = 0;
     if (routeCount_ >= 2 && route_[1] == connector) junctionAhead_ = false;
 }
 
@@ -160,6 +166,7 @@ void TrafficCar::popLane() {
     for (int i = 1; i < routeCount_; ++i)
         route_[std::size_t(i - 1)] = route_[std::size_t(i)];
     --routeCount_;
+    requestSince_ = -1; // a claim is spent once the car is past the lane it was made on
 }
 
 // Where the edge of box h lies between samples a and b (one inside, one outside), as a
@@ -178,16 +185,11 @@ float TrafficCar::edgeBetween(const TrafficBox& h, int a, int b) const {
     return (a + 0.5f * (lo + hi) * float(b - a)) * kSampleStep;
 }
 
-void TrafficCar::sense(const TrafficView& view) {
-    const LaneNetwork& net = view.network;
-    extendRoute(view);
-    request_ = -1;
-    if (routeCount_ == 0) return;
-    const float halfL = 0.5f * length, halfW = 0.5f * width;
-
-    // The corridor ahead of the front bumper.
-    // One walk along the route, lane by lane and segment by segment (the samples only move
-    // forward), giving exactly the points routePose gives at each distance.
+// The corridor ahead of the front bumper: one walk along the route, lane by lane and
+// segment by segment (the samples only move forward), giving exactly the points routePose
+// gives at each distance.
+void TrafficCar::sampleRoute(const LaneNetwork& net) {
+    const float halfL = 0.5f * length;
     sampleCount_ = 0;
     int laneIndex = 0;
     int segment = 0;
@@ -222,32 +224,53 @@ void TrafficCar::sense(const TrafficView& view) {
         samples_[std::size_t(k)] = flat(lerp(a, b, t));
         ++sampleCount_;
     }
-    const float reach = halfL + kSamples * kSampleStep;
+}
 
+// The nearest solid footprint in the corridor (obstacleDist_, obstacleSpeed_). With a
+// junction ahead (claimFrom: the connector's start, exitFrom: its end, both from the front)
+// it also returns the nearest one that takes room the car needs to get through: anything
+// past the connector, and on the connector whatever drives our way or stands. A car that
+// merely crosses the connector is left to the reservations; counting it here would keep a
+// car at the line from ever being ready while a stream crosses in front of it.
+float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float exitFrom) {
+    const float halfL = 0.5f * length, halfW = 0.5f * width;
+    const float reach = halfL + kSamples * kSampleStep;
+    const bool judgeRoom = claimFrom < kNothing;
     obstacleDist_ = kNothing;
     obstacleSpeed_ = 0;
-    int best = sampleCount_;
+    int best = sampleCount_, room = sampleCount_;
     for (const TrafficBox& o : view.obstacles) {
         if (o.owner == this) continue;
         const float far = reach + o.halfLength + o.halfWidth + halfW + 1;
         if ((o.centre - position_).lengthSquared() > far * far) continue;
-        for (int k = 0; k < best; ++k) {
+        const int limit = judgeRoom ? std::max(best, room) : best;
+        for (int k = 0; k < limit; ++k) {
             if (!o.contains(samples_[std::size_t(k)], halfW + kCorridorMargin)) continue;
-            best = k;
-            const Vec2 next = samples_[std::size_t(std::min(k + 1, sampleCount_ - 1))];
             const Vec2 here = samples_[std::size_t(k)];
-            Vec2 dir = k + 1 < sampleCount_ ? next - here : Vec2{std::sin(yaw_), std::cos(yaw_)};
+            Vec2 dir = k + 1 < sampleCount_ ? samples_[std::size_t(k + 1)] - here
+                                            : Vec2{std::sin(yaw_), std::cos(yaw_)};
             const float l = dir.length();
             dir = l > 1e-6f ? dir / l : Vec2{std::sin(yaw_), std::cos(yaw_)};
-            obstacleSpeed_ = dot2(o.velocity, dir);
-            break;
+            if (k < best) {
+                best = k;
+                obstacleSpeed_ = dot2(o.velocity, dir);
+            }
+            const float d = k * kSampleStep;
+            if (judgeRoom && k < room && d > claimFrom &&
+                (d >= exitFrom || dot2(o.forward, dir) > kSameWay ||
+                 o.velocity.lengthSquared() < kStandingObstacleMs * kStandingObstacleMs))
+                room = k;
+            break; // the first sample it reaches is the nearest
         }
     }
     if (best < sampleCount_) obstacleDist_ = best * kSampleStep;
+    return room < sampleCount_ ? room * kSampleStep : kNothing;
+}
 
-    // A halt ahead: stop short of it. A halt that turns on with the front already inside:
-    // stop before its far side when the brakes can make it, else go on through, as a
-    // driver does who is at the line when the light changes.
+// A halt ahead: stop short of it. A halt that turns on with the front already inside:
+// stop before its far side when the brakes can make it, else go on through, as a driver
+// does who is at the line when the light changes.
+void TrafficCar::findHalts(const TrafficView& view) {
     haltDist_ = kNothing;
     for (const TrafficBox& h : view.halts) {
         int k = 0;
@@ -268,30 +291,52 @@ void TrafficCar::sense(const TrafficView& view) {
         if (v_ * v_ <= 2 * emergencyBrakingMs2 * farSide + kArriveMs * kArriveMs)
             haltDist_ = std::min(haltDist_, farSide);
     }
+}
 
-    // The junction ahead.
+void TrafficCar::sense(const TrafficView& view) {
+    const LaneNetwork& net = view.network;
+    extendRoute(view);
+    request_ = -1;
+    ready_ = false;
+    if (routeCount_ == 0) return;
+    sampleRoute(net);
+    findHalts(view);
+
     const Lane& here = net.lane(route_[0]);
-    laneEndDist_ = here.length - s_ - halfL;
-    junctionAhead_ = false;
-    if (routeCount_ >= 2) {
-        const int c = route_[1];
-        const Lane& con = net.lane(c);
-        if (con.connector && con.junction >= 0 && held_ != c) {
-            junctionAhead_ = true;
-            const float askWithin = std::max(8.0f, v_ * v_ / (2 * brakingMs2) + 4);
-            const bool firstInLine = obstacleDist_ > laneEndDist_;
-            const bool haltFirst = haltDist_ <= laneEndDist_ + kHaltStandoff;
-            const bool roomBeyond =
-                obstacleDist_ >= kNothing ||
-                obstacleDist_ >= laneEndDist_ + con.length + length + minimumGapMetres;
-            if (laneEndDist_ <= askWithin && firstInLine && !haltFirst && roomBeyond &&
-                !pastHeld_) {
-                request_ = c;
-                requestDistance_ = laneEndDist_;
-            }
+    laneEndDist_ = here.length - s_ - 0.5f * length;
+    const bool haltFirst = haltDist_ <= laneEndDist_ + kHaltStandoff;
+    // A grant not yet used goes back when a halt turns on before the junction (if the car
+    // can still stop for it) or when the car has stood with it too long: a held connector
+    // keeps every crossing one shut. Not once the front is over the line: the car is in
+    // the way of the crossing ones then, and must be let through.
+    if (held_ >= 0 && !pastHeld_ && routeCount_ >= 2 && route_[1] == held_ && laneEndDist_ > 0) {
+        const float toHalt = std::max(0.0f, haltDist_ - kHaltStandoff);
+        const bool stopsForHalt = haltFirst && v_ * v_ <= 2 * emergencyBrakingMs2 * toHalt;
+        if (stopsForHalt || holdIdle_ > holdSeconds) {
+            held_ = -1;
+            holdIdle_ = 0;
         }
     }
-    if (request_ < 0) requestSince_ = -1;
+    junctionAhead_ = false;
+    float connectorLength = 0;
+    if (routeCount_ >= 2) {
+        const Lane& con = net.lane(route_[1]);
+        if (con.connector && con.junction >= 0 && held_ != route_[1]) {
+            junctionAhead_ = true;
+            connectorLength = con.length;
+        }
+    }
+    const float roomBlocked =
+        findObstacles(view, junctionAhead_ ? laneEndDist_ : kNothing,
+                      junctionAhead_ ? laneEndDist_ + connectorLength : kNothing);
+    if (!junctionAhead_ || pastHeld_) return;
+    const float askWithin = std::max(8.0f, v_ * v_ / (2 * brakingMs2) + 4);
+    const bool firstInLine = obstacleDist_ > laneEndDist_;
+    if (laneEndDist_ <= askWithin && firstInLine && !haltFirst) {
+        request_ = route_[1];
+        requestDistance_ = laneEndDist_;
+        ready_ = roomBlocked >= laneEndDist_ + connectorLength + length + minimumGapMetres;
+    }
 }
 
 float TrafficCar::freeSpeed(const LaneNetwork& net) const {
@@ -388,6 +433,8 @@ void TrafficCar::drive(const TrafficView& view, float dt) {
     }
     v_ = v;
     stopped_ = v_ < kStandingMs ? stopped_ + dt : 0;
+    const bool waitingToEnter = held_ >= 0 && !pastHeld_ && routeCount_ >= 2 && route_[1] == held_;
+    holdIdle_ = waitingToEnter && v_ < kStandingMs ? holdIdle_ + dt : 0;
     if (routeCount_ > 0) {
         const Lane& l = net.lane(route_[0]);
         leftTown_ = l.next.empty() && s_ + 0.5f * length >= l.length;
@@ -439,6 +486,13 @@ GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSp
     auto& car = root.addComponent<TrafficCar>();
     car.width = figures.size.x;
     car.length = figures.size.y;
+    // What the player sees: the town's car body, painted, its base on the road.
+    GameObject& look = scene.createObject("Body", &root);
+    look.transform.setLocalScale({figures.size.x, 1.4f, figures.size.y});
+    look.transform.setLocalPosition({0, 0.7f, 0});
+    auto& drawn = look.addComponent<MeshRenderer>();
+    drawn.mesh = "car";
+    drawn.material() = Material("Paint", figures.color);
     return root;
 }
 

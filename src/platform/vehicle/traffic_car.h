@@ -60,8 +60,9 @@ enum class TrafficWait { None, Obstacle, Halt, Junction };
 
 struct TrafficCarSpec {
     std::string name = "TrafficCar";
-    Vec2 size{1.8f, 4.2f}; // width, length in metres
-    float mass = 1200;     // kg
+    Vec2 size{1.8f, 4.2f};               // width, length in metres
+    float mass = 1200;                   // kg
+    Color color{0.75f, 0.75f, 0.78f, 1}; // the body's paint
 };
 
 class TrafficCar : public Behaviour {
@@ -78,6 +79,7 @@ public:
     float minimumGapMetres = 2;          // bumper gap kept when standing behind something
     float lateralAccelerationMs2 = 2.5f; // sets the speed through bends
     float maxCurvature = 0.3f;           // 1/m, the tightest turn the car can make
+    float holdSeconds = 3;               // standing with a connector not yet entered
 
     // Puts the car on a lane at arc position s (metres of its centre), at rest, with no
     // route beyond that lane yet and no reservation.
@@ -86,13 +88,22 @@ public:
     void sense(const TrafficView& view);
     void drive(const TrafficView& view, float dt);
 
-    // The junction connector this car asks for this step (-1: none), how far its front is
-    // from the connector's start, and since which step it has been asking.
+    // The junction connector this car claims this step (-1: none): it is the first of its
+    // lane in line for it, close to the junction and not held back by a halt. How far its
+    // front is from the connector's start, and since which step it has been claiming it:
+    // the claim keeps its age until the car enters the connector (a claim that lapses for a
+    // moment, behind a red light or while a crossing car passes, is not sent to the back).
     int requestedConnector() const { return request_; }
     float requestDistance() const { return requestDistance_; }
     std::int64_t requestSince() const { return requestSince_; }
     void setRequestSince(std::int64_t step) { requestSince_ = step; }
-    // The connector the car holds (granted, being driven or just left), or -1.
+    // Whether the claim may be granted now: the exit lane has room for the whole car past
+    // the connector, and nothing stands in the junction on its way. Claims that are not
+    // ready neither get the connector nor keep others out.
+    bool requestReady() const { return ready_; }
+    // The connector the car holds (granted, being driven or just left), or -1. A car that
+    // holds one it has not entered gives it back when a halt comes first or when it has
+    // stood for holdSeconds, so that a grant never idles while the junction could be used.
     int heldConnector() const { return held_; }
     void grant(int connector);
 
@@ -120,6 +131,9 @@ private:
     static constexpr float kNothing = 1e9f;    // "no such thing ahead"
 
     void extendRoute(const TrafficView& view);
+    void sampleRoute(const LaneNetwork& network);
+    float findObstacles(const TrafficView& view, float claimFrom, float exitFrom);
+    void findHalts(const TrafficView& view);
     float edgeBetween(const TrafficBox& h, int a, int b) const;
     bool routePose(const LaneNetwork& network, float ahead, LanePose& out) const;
     void popLane();
@@ -143,10 +157,12 @@ private:
     float laneEndDist_ = kNothing; // front to the end of route_[0]
     bool junctionAhead_ = false;   // route_[1] is a junction connector we do not hold
     int request_ = -1;
+    bool ready_ = false;
     float requestDistance_ = 0;
     std::int64_t requestSince_ = -1;
     int held_ = -1;
     bool pastHeld_ = false; // the held connector is behind the front; released once clear
+    float holdIdle_ = 0;    // seconds stood with a grant not yet entered
     TrafficWait wait_ = TrafficWait::None;
     float stopped_ = 0;
     bool leftTown_ = false;
@@ -154,6 +170,7 @@ private:
 
 // Builds a traffic car under parent (or at the scene root): tag "TrafficCar", a kinematic
 // RigidBody, a BoxCollider of the car's size and a TrafficCar. The spawner places it.
+// A plain traffic car: a kinematic body, its collider and a painted car body to draw.
 GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSpec& figures);
 
 } // namespace kb

@@ -86,7 +86,13 @@ TrafficCar* TrafficSpawner::makeCar(int index) {
     if (carTemplate) {
         root = &engine().instantiate(carTemplate, &gameObject());
     } else if (scene) {
-        root = &buildTrafficCar(*scene, &gameObject(), carSpec);
+        // The plain cars come in a few paints, so that a queue reads as separate cars.
+        static constexpr Color kPaints[] = {{0.75f, 0.75f, 0.78f, 1}, {0.15f, 0.2f, 0.45f, 1},
+                                            {0.55f, 0.1f, 0.1f, 1},   {0.9f, 0.9f, 0.88f, 1},
+                                            {0.2f, 0.35f, 0.2f, 1},   {0.1f, 0.1f, 0.1f, 1}};
+        TrafficCarSpec painted = carSpec;
+        painted.color = kPaints[std::size_t(index) % std::size(kPaints)];
+        root = &buildTrafficCar(*scene, &gameObject(), painted);
     } else {
         Log::warning("TrafficSpawner: " + gameObject().path() +
                      " is outside a scene and has no car template; no car made");
@@ -119,6 +125,7 @@ TrafficCar* TrafficSpawner::addCar(int lane, float s) {
     }
     TrafficCar* car = makeCar(int(cars_.size()));
     if (car) car->place(network, lane, s);
+    reserveScratch();
     return car;
 }
 
@@ -166,10 +173,15 @@ void TrafficSpawner::spawnAll() {
     if (next >= places.size() && drivingCount() < carCount)
         Log::info("TrafficSpawner: the lanes hold " + std::to_string(drivingCount()) + " of " +
                   std::to_string(carCount) + " cars at the start; the rest enter later");
+    reserveScratch();
+}
+
+void TrafficSpawner::reserveScratch() {
     obstacles_.reserve(cars_.size() + 8 + Pedestrian::live().size());
     haltBoxes_.reserve(halts_.size() + 4);
     requests_.reserve(cars_.size());
     taken_.reserve(cars_.size());
+    fullExits_.reserve(cars_.size());
     queue_.reserve(cars_.size());
 }
 
@@ -210,29 +222,36 @@ void TrafficSpawner::takePicture() {
 void TrafficSpawner::reserveJunctions() {
     taken_.clear();
     requests_.clear();
+    fullExits_.clear();
     for (std::size_t i = 0; i < cars_.size(); ++i) {
         TrafficCar* car = cars_[i].get();
         if (!car || !car->gameObject().activeInHierarchy()) continue;
         if (car->heldConnector() >= 0) taken_.push_back(car->heldConnector());
-        if (car->requestedConnector() >= 0) {
-            if (car->requestSince() < 0) car->setRequestSince(step_);
-            requests_.push_back({car, car->requestSince(), car->requestDistance(), int(i)});
-        }
+        if (car->requestedConnector() < 0) continue;
+        // A claim's age counts from the car's arrival at the head of its lane, whether or
+        // not its exit has room yet, so that it is served in its turn once it has.
+        if (car->requestSince() < 0) car->setRequestSince(step_);
+        requests_.push_back({car, car->requestSince(), car->requestDistance(), int(i)});
     }
     std::sort(requests_.begin(), requests_.end(), [](const Request& a, const Request& b) {
         if (a.since != b.since) return a.since < b.since;
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.index < b.index;
     });
-    // Oldest first; a request that must wait still keeps conflicting younger ones out.
+    // Oldest first. A ready claim that must wait still keeps conflicting younger ones out;
+    // one whose exit is full keeps out only younger claims for that exit, which would
+    // otherwise take the room it waits for whenever they happen to see it first.
     for (const Request& r : requests_) {
         const int c = r.car->requestedConnector();
-        bool free = true;
-        for (int t : taken_)
-            if (network.conflicts(c, t)) {
-                free = false;
-                break;
-            }
+        const Lane& con = network.lane(c);
+        const int exit = con.next.empty() ? -1 : con.next.front();
+        if (!r.car->requestReady()) {
+            if (exit >= 0) fullExits_.push_back(exit);
+            continue;
+        }
+        bool free = std::find(fullExits_.begin(), fullExits_.end(), exit) == fullExits_.end();
+        for (std::size_t k = 0; free && k < taken_.size(); ++k)
+            free = !network.conflicts(c, taken_[k]);
         if (free) r.car->grant(c);
         taken_.push_back(c);
     }

@@ -9,10 +9,13 @@
 // from it (TrafficCar::sense, then the junction reservations, then TrafficCar::drive), so
 // the result does not depend on the order of the cars.
 //
-// Junctions: a car that wants a connector asks for it from a few metres before the
-// junction; requests are served oldest first and a connector is granted only when it
-// conflicts with none held and none asked for by an older request, so no waiting car is
-// starved and two conflicting connectors are never driven at once.
+// Junctions: the first car of a lane claims its connector from a few metres before the
+// junction, and the claim keeps its age until the car is in. Claims that are ready (the
+// exit has room for the car) are served oldest first, and a connector is granted only when
+// it conflicts with none held and none of an older ready claim, so a stream from one arm
+// cannot starve a car waiting at another, and two conflicting connectors are never driven
+// at once. A claim whose exit is full keeps no one out, so a jam downstream does not shut
+// the junction for the crossing traffic.
 //
 // Halt volumes: colliders whose object carries haltTag. While such an object is active,
 // cars that would enter its box stop before it, and cars whose front is inside stop. The
@@ -79,6 +82,7 @@ private:
     // ends, touches nothing in the picture but the car itself.
     bool placeIsClear(const TrafficCar& car, int lane, float s, float marginMetres) const;
     void takePicture();
+    void reserveScratch(); // room in the per-step lists for every car, so steps allocate nothing
     void reserveJunctions();
 
     bool started_ = false;
@@ -92,8 +96,9 @@ private:
     std::vector<TrafficBox> obstacles_;
     std::vector<TrafficBox> haltBoxes_;
     std::vector<Request> requests_;
-    std::vector<int> taken_; // connectors held or promised this step
-    std::vector<int> queue_; // cars waiting out of sight to re-enter, longest waiting first
+    std::vector<int> taken_;     // connectors held or promised this step
+    std::vector<int> fullExits_; // exit lanes an older claim waits to find room on
+    std::vector<int> queue_;     // cars waiting out of sight to re-enter, longest waiting first
 };
 
 } // namespace kb

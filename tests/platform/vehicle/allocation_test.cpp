@@ -1,6 +1,8 @@
 // A steady driving frame allocates nothing: the car's step, the controls' reading, the
-// dashboard's speed text (short, rewritten only on a change) and the chase camera.
+// dashboard's speed text (short, rewritten only on a change) and the chase camera; and a
+// step of busy AI traffic (sensing, junction reservations, cars waiting at a halt).
 
+#include "traffic_fixture.h"
 #include "vehicle_fixture.h"
 
 #include "render/camera.h"
@@ -60,6 +62,26 @@ TEST_F(Allocation, ASteadyDrivingFrameAllocatesNothing) {
     gCounting = false;
     EXPECT_EQ(gAllocations, 0);
     EXPECT_GT(car->speedKmh(), 10.0f);
+}
+
+TEST_F(TrafficFixture, AStepOfBusyTrafficAllocatesNothing) {
+    TrafficSpawner* sp = nullptr;
+    GameObject* halt = nullptr;
+    load([&](Scene& s) {
+        sp = &addSpawner(s, 30);
+        sp->seed = 11;
+        addGrid(sp->network);
+        halt = &addHalt(s, {60 + kLaneOffset, 0, 30}, {4, 2}); // on a northbound lane
+        halt->setActive(false);
+    });
+    seconds(10);           // junctions busy, queues formed
+    halt->setActive(true); // raising it is a change, not a steady step; cars then wait at it
+    step();
+    gCounting = true;
+    seconds(10);
+    gCounting = false;
+    EXPECT_EQ(gAllocations, 0);
+    EXPECT_EQ(sp->drivingCount(), 30);
 }
 
 } // namespace

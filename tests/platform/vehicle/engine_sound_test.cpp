@@ -5,6 +5,7 @@
 
 #include "audio/audio.h"
 #include "vehicle/engine_sound.h"
+#include "vehicle/keyboard_driving.h"
 
 using namespace kb;
 using namespace kb::test;
@@ -75,6 +76,15 @@ TEST_F(EngineNote, SoundsOnlyWhileThePlayersEngineRuns) {
     step();
     EXPECT_FALSE(source->isPlaying());
     EXPECT_GE(backend.stops(), 1);
+}
+
+TEST_F(EngineNote, TheHornKeySoundsThePlayersHorn) {
+    loadCar();
+    EXPECT_TRUE(KeyboardDriving::key(engine, 'h', true));
+    step();
+    EXPECT_EQ(backend.timesPlayed("horn"), 1);
+    EXPECT_EQ(backend.timesPlayed("engine"), 0); // its own source, not the engine's
+    EXPECT_FALSE(KeyboardDriving::key(engine, 'h', false));
 }
 
 TEST_F(EngineNote, ATrafficCarStaysSilent) {

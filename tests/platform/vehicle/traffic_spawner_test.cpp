@@ -4,6 +4,8 @@
 
 #include "traffic_fixture.h"
 
+#include "render/mesh_renderer.h"
+
 using namespace kb;
 using namespace kb::test;
 
@@ -39,6 +41,10 @@ TEST_F(Town, ActivatingTheSpawnerStartsTrafficSpreadOutClearOfJunctions) {
         const TrafficCar& a = *sp->cars()[i];
         EXPECT_EQ(a.gameObject().tag, "TrafficCar");
         EXPECT_EQ(a.gameObject().parent(), &sp->gameObject());
+        // Drawn: a car body the renderer can show.
+        const auto* body = a.gameObject().getComponentInChildren<MeshRenderer>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->mesh, "car");
         EXPECT_FALSE(sp->network.lane(a.lane()).connector);
         for (const Junction& j : sp->network.junctions())
             EXPECT_GT(distance(a.transform().position(), j.centre), j.radius);
