@@ -46,6 +46,10 @@ GameObject& buildCar(Scene& scene, GameObject* parent, const CarSpec& figures) {
     engineNote.loop = true;
     engineNote.playOnAwake = false;
     root.addComponent<EngineSound>();
+    // The horn, on a source of its own: one-shots would follow the engine's pitch.
+    auto& horn = scene.createObject("Horn", &root).addComponent<AudioSource>();
+    horn.clip = soundClip("horn");
+    horn.playOnAwake = false;
 
     GameObject& rear = scene.createObject("ReverseCollider", &root);
     rear.tag = "ReverseCollider";

@@ -3,11 +3,14 @@
 
 #include "vehicle/keyboard_driving.h"
 
+#include "audio/audio_source.h"
 #include "core/engine.h"
 #include "core/log.h"
 #include "vehicle/joystick.h"
 #include "vehicle/mobile_controls.h"
+#include "vehicle/player_vehicle.h"
 #include "vehicle/steering_wheel.h"
+#include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_settings.h"
 
 #include <algorithm>
@@ -58,7 +61,17 @@ constexpr float kPedalHeld = 0.5f;
 
 } // namespace
 
+bool KeyboardDriving::horn() {
+    VehicleController* car = PlayerVehicle::active();
+    GameObject* horn = car ? car->gameObject().find("Horn") : nullptr;
+    AudioSource* source = horn ? horn->getComponent<AudioSource>() : nullptr;
+    if (!source) return false;
+    source->play();
+    return true;
+}
+
 bool KeyboardDriving::key(Engine& engine, int keyCode, bool down) {
+    if (keyCode == 'h' || keyCode == 'H') return down ? horn() : false;
     const char* control = controlForKey(keyCode);
     if (!control) return false;
     MobileControls* controls = controlsOf(engine);

@@ -16,9 +16,12 @@ public:
     static constexpr int kKeyLeft = 0x40000050;
     static constexpr int kKeyRight = 0x4000004F;
 
-    // A key went down or up: arrows and W/A/S/D hold gas, brake, left and right.
-    // Returns whether the key is a driving key (and it reached controls).
+    // A key went down or up: arrows and W/A/S/D hold gas, brake, left and right; H
+    // sounds the horn. Returns whether the key is a driving key (and it reached controls
+    // or the horn).
     static bool key(Engine& engine, int keyCode, bool down);
+    // Sounds the player car's horn; false without a car or a horn.
+    static bool horn();
 
     // A gamepad reading: steer -1..1 and the two triggers 0..1. Pedals count as held
     // above half travel; steering holds left/right past a dead zone (or turns the wheel
