@@ -690,17 +690,7 @@ void buildFade(Scene& s, Canvas3& c) {
 }
 
 void buildAudio(Scene& s) {
-    GameObject& root = s.createObject("AudioManager");
-    auto& audio = root.addComponent<AudioManager>();
-    GameObject& click = s.createObject("ClickSound", &root);
-    audio.soundAudioSource = &click.addComponent<AudioSource>();
-    audio.soundAudioSource->clip = {"click", 0.1f};
-    audio.soundAudioSource->playOnAwake = false;
-    GameObject& music = s.createObject("Music", &root);
-    audio.musicAudioSource = &music.addComponent<AudioSource>();
-    audio.musicAudioSource->clip = {"music_garage", 120};
-    audio.musicAudioSource->loop = true;
-    audio.musicAudioSource->volume = 0.6f;
+    GameObject& root = ui_build::audioManager(s, "music_garage", 0.6f).gameObject();
 
     GameObject& actions = s.createObject("GarageSounds", &root);
     actions.addComponent<AudioSource>().playOnAwake = false;

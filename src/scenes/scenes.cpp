@@ -3,6 +3,7 @@
 #include "scenes/scenes.h"
 
 #include "audio/audio_source.h"
+#include "audio/sound_synth.h"
 #include "core/core.h"
 #include "flow/keys.h"
 #include "flow/scene_names.h"
@@ -14,6 +15,7 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/level_data.h"
 #include "scenes/self_creative_scene.h"
+#include "scenes/ui_build.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -67,20 +69,15 @@ std::string& lastScene() {
 void buildGameOver(Scene& s) {
     s.createObject("Camera").addComponent<Camera>().backgroundColor = {0.05f, 0.05f, 0.1f, 1};
 
-    GameObject& audioObject = s.createObject("AudioManager");
-    auto& audio = audioObject.addComponent<AudioManager>();
-    auto source = [&](const char* name, AudioClip clip) {
-        auto& a = s.createObject(name, &audioObject).addComponent<AudioSource>();
-        a.clip = std::move(clip);
+    AudioManager& audio = ui_build::audioManager(s, "music_menu");
+    auto jingle = [&](const char* name, std::string_view clip) {
+        auto& a = s.createObject(name, &audio.gameObject()).addComponent<AudioSource>();
+        a.clip = soundClip(clip);
         a.playOnAwake = false;
         return &a;
     };
-    audio.soundAudioSource = source("ClickSound", {"click", 0.1f});
-    audio.musicAudioSource = source("Music", {"music_menu", 90});
-    audio.musicAudioSource->loop = true;
-    audio.musicAudioSource->playOnAwake = true;
-    audio.winClip = source("Win", {"win", 2});
-    audio.loseClip = source("Lose", {"lose", 2});
+    audio.winClip = jingle("Win", "win");
+    audio.loseClip = jingle("Lose", "lose");
 
     buildResultScreen(s);
 }

@@ -1,6 +1,7 @@
 #include "scenes/ui_build.h"
 
 #include "audio/audio_source.h"
+#include "audio/sound_synth.h"
 #include "menus/audio_manager.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
@@ -54,16 +55,17 @@ Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 
     return label(s, parent, std::move(name), kCentre, position, size, std::move(text), fontSize);
 }
 
-AudioManager& audioManager(Scene& s, std::string music) {
+AudioManager& audioManager(Scene& s, std::string_view music, float musicVolume) {
     GameObject& root = s.createObject("AudioManager");
     auto& audio = root.addComponent<AudioManager>();
     auto& click = s.createObject("ClickSound", &root).addComponent<AudioSource>();
-    click.clip = {"click", 0.1f};
+    click.clip = soundClip("click");
     click.playOnAwake = false;
     audio.soundAudioSource = &click;
     auto& tune = s.createObject("Music", &root).addComponent<AudioSource>();
-    tune.clip = {std::move(music), 120};
+    tune.clip = soundClip(music);
     tune.loop = true;
+    tune.volume = musicVolume;
     audio.musicAudioSource = &tune;
     return audio;
 }

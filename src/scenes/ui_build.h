@@ -5,6 +5,7 @@
 #include "core/core.h"
 
 #include <string>
+#include <string_view>
 
 namespace kb {
 
@@ -28,7 +29,7 @@ Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 
             std::string text, int fontSize = 32);
 
 // The scene's AudioManager with its click sound and a looping music source playing `music`.
-AudioManager& audioManager(Scene& s, std::string music);
+AudioManager& audioManager(Scene& s, std::string_view music, float musicVolume = 1);
 
 } // namespace ui_build
 } // namespace kb
