@@ -6,6 +6,8 @@
 #include "render/sign_pictures.h"
 #include "scenes/scenes.h"
 
+#include "support/data_copy.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -70,30 +72,13 @@ TEST(LevelCatalogue, ShippedDataFillsEveryMapAndRoutesEveryLevel) {
 struct SpoiltCatalogue : ::testing::Test {
     LogCapture log;
     std::filesystem::path dir;
-    std::string previous;
-    bool hadPrevious = false;
+    std::optional<test::DataCopy> data;
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kerbside-catalogue-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        for (const char* f : {"lessons.json", "level_maps.json"})
-            std::filesystem::copy_file(dataDirectory() / f, dir / f,
-                                       std::filesystem::copy_options::overwrite_existing);
-        if (const char* p = std::getenv("KERBSIDE_DATA")) {
-            previous = p;
-            hadPrevious = true;
-        }
-        ::setenv("KERBSIDE_DATA", dir.c_str(), 1);
+        data.emplace(std::initializer_list<const char*>{"lessons.json", "level_maps.json"});
+        dir = data->dir();
     }
-    void TearDown() override {
-        if (hadPrevious)
-            ::setenv("KERBSIDE_DATA", previous.c_str(), 1);
-        else
-            ::unsetenv("KERBSIDE_DATA");
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { data.reset(); }
     void write(const char* file, const std::string& text) { std::ofstream(dir / file) << text; }
 };
 

@@ -2,11 +2,13 @@
 // its file, the field's JSON path and the reason, before anything is built.
 
 #include "scene_run.h"
+#include "support/data_copy.h"
 
 #include "scenes/car_data.h"
 #include "scenes/level_data.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include <cstdlib>
 #include <fstream>
@@ -172,33 +174,16 @@ TEST(DataFiles, BadCarFilesAreRefusedNamingFieldAndReason) {
 // A data directory of its own: the shipped files, one of them spoilt.
 struct SpoiltData : test::SceneRun {
     std::filesystem::path dir;
-    std::string previous;
-    bool hadPrevious = false;
+    std::optional<test::DataCopy> data;
 
     SpoiltData() : SceneRun(false) {}
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kerbside-scenes-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir / "levels");
-        for (const char* f :
-             {"cars.json", "levels/day.json", "levels/parking.json", "levels/license.json"})
-            std::filesystem::copy_file(dataDirectory() / f, dir / f,
-                                       std::filesystem::copy_options::overwrite_existing);
-        if (const char* p = std::getenv("KERBSIDE_DATA")) {
-            previous = p;
-            hadPrevious = true;
-        }
-        ::setenv("KERBSIDE_DATA", dir.c_str(), 1);
+        data.emplace(std::initializer_list<const char*>{
+            "cars.json", "levels/day.json", "levels/parking.json", "levels/license.json"});
+        dir = data->dir();
     }
-    void TearDown() override {
-        if (hadPrevious)
-            ::setenv("KERBSIDE_DATA", previous.c_str(), 1);
-        else
-            ::unsetenv("KERBSIDE_DATA");
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { data.reset(); }
     void spoil(const char* file, const std::string& text) { std::ofstream(dir / file) << text; }
 };
 

@@ -5,6 +5,7 @@
 // texts the level file's descriptions stand in.
 
 #include "scene_run.h"
+#include "support/data_copy.h"
 
 #include "app/game.h"
 #include "flow/level_catalogue.h"
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <unistd.h>
 
@@ -94,30 +96,14 @@ TEST(LessonDescriptionPilot, TheAutopilotPressesOkAndDrivesOn) {
 // A data directory without the catalogue's lesson texts.
 struct NoLessonTexts : test::SceneRun {
     std::filesystem::path dir;
-    std::string previous;
-    bool hadPrevious = false;
+    std::optional<test::DataCopy> data;
 
     NoLessonTexts() : SceneRun(false) {}
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kerbside-no-lessons-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir / "levels");
-        for (const char* f : {"cars.json", "levels/day.json"})
-            std::filesystem::copy_file(dataDirectory() / f, dir / f,
-                                       std::filesystem::copy_options::overwrite_existing);
-        if (const char* p = std::getenv("KERBSIDE_DATA")) {
-            previous = p;
-            hadPrevious = true;
-        }
-        ::setenv("KERBSIDE_DATA", dir.c_str(), 1);
+        data.emplace(std::initializer_list<const char*>{"cars.json", "levels/day.json"});
+        dir = data->dir();
     }
-    void TearDown() override {
-        if (hadPrevious)
-            ::setenv("KERBSIDE_DATA", previous.c_str(), 1);
-        else
-            ::unsetenv("KERBSIDE_DATA");
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { data.reset(); }
 };
 
 TEST_F(NoLessonTexts, TheLevelFilesDescriptionStandsInAndTheLogSaysSo) {
