@@ -38,6 +38,7 @@ namespace {
 using ui_build::fullScreen;
 using ui_build::image;
 using ui_build::label;
+using ui_build::on;
 using ui_build::widget;
 
 constexpr Color kBackground{0.05f, 0.06f, 0.09f, 1};
@@ -62,23 +63,12 @@ constexpr Vec2 kLevelSize{200, 200};
 // [SECTION] Helpers
 // =====================================================================================
 
+// A rounded button; captions on yellow are black.
 Button& button(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
                std::string caption, Color color = kGreen, int fontSize = 40) {
-    GameObject& o = widget(s, parent, std::move(name), position, size);
-    image(o, color, "rounded");
-    auto& b = o.addComponent<Button>();
-    Text& t = label(s, &o, "Text", {0, 0}, size, std::move(caption), fontSize);
-    if (color == kYellow) t.color = Color::black();
-    return b;
-}
-
-// A click that reaches a behaviour only while it exists.
-template <class T, class... A>
-std::function<void()> on(T& behaviour, void (T::*op)(A...), A... args) {
-    const Handle<T> h(&behaviour);
-    return [h, op, args...] {
-        if (h) (h.get()->*op)(args...);
-    };
+    return ui_build::button(s, parent, std::move(name), position, size, std::move(caption), color,
+                            "rounded", fontSize,
+                            color == kYellow ? Color::black() : Color::white());
 }
 
 // A horizontal bar: a grey track and a fill image over it.

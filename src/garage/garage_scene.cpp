@@ -65,6 +65,7 @@ namespace {
 using ui_build::fullScreen;
 using ui_build::image;
 using ui_build::label;
+using ui_build::on;
 using ui_build::widget;
 
 // The pages of the link buttons, as the last registration set them.
@@ -87,23 +88,12 @@ constexpr Color kRed{0.75f, 0.16f, 0.14f, 1};
 // [SECTION] Helpers
 // =====================================================================================
 
+// A rounded button; captions on yellow are black.
 Button& button(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
                std::string caption, Color color = kGreen, int fontSize = 40) {
-    GameObject& o = widget(s, parent, std::move(name), position, size);
-    image(o, color, "rounded");
-    auto& b = o.addComponent<Button>();
-    Text& t = label(s, &o, "Text", {0, 0}, size, std::move(caption), fontSize);
-    if (color == kYellow) t.color = Color::black();
-    return b;
-}
-
-// A click that reaches a behaviour only while it exists.
-template <class T>
-std::function<void()> on(T& behaviour, void (T::*op)()) {
-    const Handle<T> h(&behaviour);
-    return [h, op] {
-        if (h) (h.get()->*op)();
-    };
+    return ui_build::button(s, parent, std::move(name), position, size, std::move(caption), color,
+                            "rounded", fontSize,
+                            color == kYellow ? Color::black() : Color::white());
 }
 
 // A dimmed full-screen dialogue with a box in the middle; returns the box.

@@ -3,6 +3,7 @@
 #include "audio/audio_source.h"
 #include "audio/sound_synth.h"
 #include "menus/audio_manager.h"
+#include "ui/button.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
@@ -53,6 +54,16 @@ Text& label(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 po
 Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
             std::string text, int fontSize) {
     return label(s, parent, std::move(name), kCentre, position, size, std::move(text), fontSize);
+}
+
+Button& button(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
+               std::string caption, Color color, std::string sprite, int fontSize,
+               Color textColor) {
+    GameObject& o = widget(s, parent, std::move(name), position, size);
+    image(o, color, std::move(sprite));
+    auto& b = o.addComponent<Button>();
+    label(s, &o, "Text", {0, 0}, size, std::move(caption), fontSize).color = textColor;
+    return b;
 }
 
 AudioManager& audioManager(Scene& s, std::string_view music, float musicVolume) {

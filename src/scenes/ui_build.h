@@ -4,12 +4,14 @@
 
 #include "core/core.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace kb {
 
 class AudioManager;
+class Button;
 class Image;
 class Text;
 
@@ -27,6 +29,20 @@ Text& label(Scene& s, GameObject* parent, std::string name, Vec2 anchor, Vec2 po
             std::string text, int fontSize = 32);
 Text& label(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
             std::string text, int fontSize = 32);
+
+// A captioned button on a widget of its own, centred in the parent: its background image
+// (a sprite such as "rounded", tinted `color`) and a label of `textColor`.
+Button& button(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 size,
+               std::string caption, Color color, std::string sprite, int fontSize, Color textColor);
+
+// A click that reaches a behaviour only while it exists.
+template <class T, class... A>
+std::function<void()> on(T& behaviour, void (T::*op)(A...), A... args) {
+    const Handle<T> h(&behaviour);
+    return [h, op, args...] {
+        if (h) (h.get()->*op)(args...);
+    };
+}
 
 // The scene's AudioManager with its click sound and a looping music source playing `music`.
 AudioManager& audioManager(Scene& s, std::string_view music, float musicVolume = 1);
