@@ -39,6 +39,15 @@ for size in 1280x720 2400x1080; do
   shot lesson-map "$size" "" "set pref int privacy 1" "set pref float LevelMode0Cleared 3" \
     "load Garage_Baked" "wait 1.5" "tap Canvas/SelectVehiclePanel/PlayButton" \
     "tap Canvas/ModeSelectionPanel/LessonMode" "wait 2"
+  # Lesson level 5, which the lesson map places at night: drawn in the night look.
+  shot night-lesson "$size" "" "set pref float Mode 0" "set pref float selectedLevel 4" \
+    "load Day" "autopilot on" "wait 9"
+  # Parking level 23: three boxes, each between parked cars.
+  shot tight-parking "$size" "" "set pref float Mode 1" "set pref float selectedLevel 22" \
+    "load Car_Parking" "autopilot on" "wait 7"
+  # Licence level 1 under the autopilot.
+  shot licence-level "$size" "" "set pref float Mode 3" "set pref float selectedLevel 0" \
+    "load \"License Mode\"" "autopilot on" "wait 8"
   shot night-drive "$size" "--night" "set pref float Mode 0" "set pref float selectedLevel 0" \
     "load Day" "autopilot on" "wait 12"
 done

@@ -134,6 +134,31 @@ TEST_F(LicenceRun, EveryLevelWaitsForContinueWithoutTraffic) {
     EXPECT_TRUE(log.contains("mode 3 has no level")) << log.text();
 }
 
+// The rules a careful driver is credited for: the zones that only judge a fault (no entry,
+// no passing, double line, bike path, U-turn ban, crossing, road blocker) count no
+// followed rule.
+int followableRules(const LevelSpec& level) {
+    int n = 0;
+    for (const RuleSpec& rule : level.rules) {
+        switch (rule.kind) {
+        case RuleKind::StopSign:
+        case RuleKind::YieldSign:
+        case RuleKind::SpeedLimitSign:
+        case RuleKind::SchoolSpeedLimit:
+        case RuleKind::CurveAdvisorySpeed:
+        case RuleKind::NoParkingSign:
+        case RuleKind::DonotBlock:
+        case RuleKind::TrafficLightManager:
+        case RuleKind::IndicatorChecker:
+            ++n;
+            break;
+        default:
+            break;
+        }
+    }
+    return n;
+}
+
 TEST_F(LicenceRun, TheAutopilotWinsEveryLevelFollowingEveryRule) {
     const LevelFile& file = licenceFile();
     ASSERT_EQ(int(file.levels.size()), levelCount("License Mode"));
@@ -157,7 +182,7 @@ TEST_F(LicenceRun, TheAutopilotWinsEveryLevelFollowingEveryRule) {
         EXPECT_EQ(game.prefs().getInt(keys::GameStatus), 0);
         EXPECT_EQ(game.prefs().getInt(keys::RulesNotFollowed), 0) << testing::PrintToString(broken);
         EXPECT_EQ(game.prefs().getInt(keys::RulesFollowed),
-                  int(file.levels[std::size_t(level)].rules.size()));
+                  followableRules(file.levels[std::size_t(level)]));
         EXPECT_EQ(game.prefs().getFloat(keys::CarHit), 4);
         ASSERT_TRUE(engine().service<AutomationAutopilot>()->setAutopilot(false, error));
     }

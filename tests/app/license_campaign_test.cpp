@@ -1,0 +1,75 @@
+// Every licence level, played by the autopilot through real physics in "License Mode": the
+// press-to-continue panel, the engine, the route with its signs, lights, crossings and
+// signalled turns, and the box, until the result scene reports a pass with every rule met
+// on the way followed, none broken and nothing touched.
+
+#include "app/autopilot.h"
+#include "app/game.h"
+#include "core/core.h"
+#include "flow/keys.h"
+#include "flow/level_catalogue.h"
+#include "prefs/prefs.h"
+#include "scenes/level_data.h"
+#include "scenes/scenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace kb;
+
+namespace {
+
+constexpr int kLicenceLevels = 20;
+// A level the autopilot has not passed in this much game time is a failure, not a long run.
+constexpr double kLevelSeconds = 400;
+
+TEST(LicenceCampaign, TheLevelFileHoldsOneLevelPerMapButton) {
+    const LevelFileResult r = loadLevelFile((dataDirectory() / "levels/license.json").string());
+    ASSERT_TRUE(r.file) << r.error.message();
+    EXPECT_EQ(int(r.file->levels.size()), kLicenceLevels);
+    EXPECT_EQ(int(levelCatalogue().licenseMap.size()), kLicenceLevels);
+}
+
+class LicenceLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(LicenceLevel, TheAutopilotPassesIt) {
+    const int level = GetParam();
+    LogCapture log;
+    RunOptions options;
+    Game game{options, Settings{}};
+    Engine& engine = game.engine();
+    game.prefs().setFloat(keys::Mode, 3);
+    game.prefs().setFloat(keys::SelectedLevel, float(level));
+    ASSERT_TRUE(engine.loadSceneNow("License Mode"));
+    game.frame();
+    auto* pilot = static_cast<Autopilot*>(engine.service<AutomationAutopilot>());
+    ASSERT_NE(pilot, nullptr);
+    std::string error;
+    ASSERT_TRUE(pilot->setAutopilot(true, error)) << error;
+
+    const double start = engine.clock().time;
+    const double end = engine.clock().unscaledTime + kLevelSeconds;
+    auto sceneName = [&] {
+        return engine.activeScene() ? engine.activeScene()->name() : std::string();
+    };
+    while (engine.clock().unscaledTime < end && sceneName() != "GameOver")
+        game.frame();
+    ASSERT_EQ(sceneName(), "GameOver")
+        << "licence level " << level << ": phase " << Autopilot::phaseName(pilot->phase()) << ", "
+        << pilot->stuckRecoveries() << " recoveries\n"
+        << log.text();
+    std::printf("[ licence ] level %2d: %.1f game seconds, %d rules followed, %d recoveries\n",
+                level, engine.clock().time - start, game.prefs().getInt(keys::RulesFollowed),
+                pilot->stuckRecoveries());
+    EXPECT_EQ(game.prefs().getInt(keys::GameStatus), 0) << log.text();
+    EXPECT_GE(game.prefs().getInt(keys::RulesFollowed), 1);
+    EXPECT_EQ(game.prefs().getInt(keys::RulesNotFollowed), 0) << log.text();
+    EXPECT_EQ(game.prefs().getFloat(keys::CarHit), 4); // nothing was touched
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LicenceLevel, ::testing::Range(0, kLicenceLevels),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+} // namespace
