@@ -16,6 +16,7 @@
 #include "vehicle/mobile_controls.h"
 #include "vehicle/player_vehicle.h"
 #include "vehicle/steering_wheel.h"
+#include "vehicle/traffic_spawner.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_settings.h"
 
@@ -563,8 +564,10 @@ void Autopilot::obeyRules(const VehicleController& car, Command& c) {
         routeMetres += (flat(points[i]) - a).length();
         a = flat(points[i]);
     }
-    // Behind a car or a person: never inside a no-stop zone when there is room before it.
-    const float behind = advice.placeStop(carAheadStopMetres(car, routeMetres));
+    // Behind a car or a person, or giving way at a crossing: never inside a no-stop zone
+    // when there is room before it.
+    const float behind = advice.placeStop(
+        std::min(carAheadStopMetres(car, routeMetres), giveWayStopMetres(car, points, count)));
     const float stop = std::min(behind, advice.stopMetres);
     c.speedKmh = std::min(c.speedKmh, advice.limitKmh);
     if (stop > 1e8f) return;
@@ -579,9 +582,71 @@ void Autopilot::obeyRules(const VehicleController& car, Command& c) {
 void Autopilot::rescanObstacles(const VehicleController& car) {
     obstaclesScannedAt_ = step_;
     obstacles_.clear();
+    traffic_ = {};
     if (Scene* s = engine_.activeScene())
-        for (GameObject* root : s->roots())
+        for (GameObject* root : s->roots()) {
             collectObstacles(*root, car.gameObject(), obstacles_);
+            if (!traffic_)
+                if (TrafficSpawner* t = root->getComponentInChildren<TrafficSpawner>())
+                    traffic_ = t;
+        }
+}
+
+float Autopilot::giveWayStopMetres(const VehicleController& car, const Vec3* points,
+                                   int count) const {
+    const auto* traffic = static_cast<const TrafficSpawner*>(traffic_.get());
+    if (!traffic || !traffic->gameObject().activeInHierarchy()) return 1e9f;
+    const CarFrame cf = frameOf(car);
+    const float halfLength = car.length * 0.5f;
+    // The first crossing the route ahead enters, within a short look.
+    constexpr float kLookMetres = 25, kSample = 0.5f;
+    const Junction* next = nullptr;
+    float entry = 1e9f;
+    for (const Junction& j : traffic->network.junctions()) {
+        if ((cf.position - flat(j.centre)).length() <= j.radius) continue; // already in it
+        Vec3 a = cf.position;
+        float travelled = 0;
+        for (int i = 0; i < count && travelled < kLookMetres && travelled < entry; ++i) {
+            const Vec3 b = flat(points[i]);
+            const float leg = (b - a).length();
+            for (float t = 0; t < leg && travelled + t < kLookMetres; t += kSample) {
+                const Vec3 p = a + (b - a) * (t / leg);
+                if ((p - flat(j.centre)).length() <= j.radius) {
+                    if (travelled + t < entry) {
+                        entry = travelled + t;
+                        next = &j;
+                    }
+                    break;
+                }
+            }
+            travelled += leg;
+            a = b;
+        }
+    }
+    if (!next) return 1e9f;
+    // Where the nose stands just short of the crossing; a nose already well in drives on.
+    const float standAt = entry - halfLength - 0.3f;
+    if (standAt < -1.5f) return 1e9f;
+    const Vec3 centre = flat(next->centre);
+    for (const Handle<TrafficCar>& h : traffic->cars()) {
+        const TrafficCar* other = h.get();
+        if (!other || !other->gameObject().activeInHierarchy() || other->leftTown()) continue;
+        const Vec3 pos = flat(other->transform().position());
+        const float yaw = other->transform().rotation().yawDegrees() * kDegToRad;
+        const Vec3 heading{std::sin(yaw), 0, std::cos(yaw)};
+        // A car behind on the same way waits for this one.
+        if (dot(heading, cf.forward) > 0.7f && dot(pos - cf.position, cf.forward) < 0) continue;
+        // A standing car is let be: it waits for this car (the traffic never drives into
+        // it) or for a way out that this car may be blocking, so waiting for it could
+        // last for ever.
+        if (other->speed() <= 0.5f) continue;
+        const float fromCentre = (pos - centre).length();
+        bool hasIt = fromCentre <= next->radius + 0.5f;
+        if (!hasIt && dot(heading, centre - pos) > 0)
+            hasIt = (fromCentre - next->radius) / other->speed() < tuning.giveWaySeconds;
+        if (hasIt) return std::max(0.0f, standAt);
+    }
+    return 1e9f;
 }
 
 void Autopilot::watchProgress(const VehicleController& car, Command& command) {

@@ -10,6 +10,9 @@
 //   speed     the least of the cruise limit, the curvature limit, a stopping profile to
 //             the next box and to a car ahead, and what the traffic rules ahead ask
 //             (AutopilotRules: signs, lights, crossings, no-stop zones)
+//   crossings before entering a crossing of the town's traffic it gives way while a
+//             traffic car is in the crossing or about to enter it; once its nose is in,
+//             it drives on (it must not stand in the crossing)
 //   signals   a turn-signal volume ahead: the matching indicator button is pressed
 //   boxes     a box is entered along its axis from its open side, slowly; a reverse box
 //             is approached to a pose past its entry and backed in along the axis; while
@@ -51,6 +54,7 @@ public:
         float stuckDistance = 0.5f;   // m of progress that is not stuck
         float recoverySeconds = 1.5f; // the reverse-and-retry lasts this long
         float reverseStaging = 10;    // m past a reverse box's mouth to stop before backing
+        float giveWaySeconds = 3;     // a traffic car this close in time to a crossing has it
     };
 
     // What the driver is doing (tests and logs).
@@ -120,6 +124,9 @@ private:
                    float speedKmh) const;
     // Metres the car's centre may still travel before standing behind what is ahead.
     float carAheadStopMetres(const VehicleController& car, float routeMetres);
+    // Metres the car's centre may still travel before standing at the edge of the next
+    // crossing on the route while traffic has it; 1e9 when the way is free.
+    float giveWayStopMetres(const VehicleController& car, const Vec3* points, int count) const;
     int rulesRoute(Vec3* points) const; // at most 4 points
     void obeyRules(const VehicleController& car, Command& command);
     void signal(const VehicleController& car, int side);
@@ -156,6 +163,7 @@ private:
     int recoveries_ = 0;
 
     std::vector<Handle<GameObject>> obstacles_;
+    Handle<Behaviour> traffic_; // the scene's TrafficSpawner: its crossings and cars
     long long obstaclesScannedAt_ = -1000000;
     std::vector<Handle<Behaviour>> boxes_; // every box of the scene, for the fallback
     long long boxesScannedAt_ = -1000000;

@@ -500,17 +500,7 @@ GameObject& buildLoadingPanel(Scene& s, Display& d) {
 }
 
 void buildAudio(Scene& s) {
-    GameObject& root = s.createObject("AudioManager");
-    auto& audio = root.addComponent<AudioManager>();
-    GameObject& click = s.createObject("ClickSound", &root);
-    audio.soundAudioSource = &click.addComponent<AudioSource>();
-    audio.soundAudioSource->clip = {"click", 0.1f};
-    audio.soundAudioSource->playOnAwake = false;
-    GameObject& music = s.createObject("Music", &root);
-    audio.musicAudioSource = &music.addComponent<AudioSource>();
-    audio.musicAudioSource->clip = {"music_drive", 120};
-    audio.musicAudioSource->loop = true;
-    audio.musicAudioSource->volume = 0.6f;
+    ui_build::audioManager(s, "music_drive", 0.6f);
 }
 
 // =====================================================================================
@@ -1012,6 +1002,21 @@ void buildRules(Scene& s, GameObject* mission, const std::vector<RuleSpec>& rule
     }
 }
 
+// A rule-free sign post: pole and board on the kerb, the board facing the traffic it is for.
+void buildSignPosts(Scene& s, GameObject* mission, const std::vector<SignPostSpec>& signs) {
+    GameObject& root = s.createObject("Signs", mission);
+    for (const SignPostSpec& sign : signs) {
+        GameObject& post = s.createObject(sign.name, &root);
+        post.transform.setPosition(sign.position);
+        post.transform.setRotation(Quat::yaw(sign.yaw));
+        drawnBox(s, &post, "Pole", {0.1f, 2.2f, 0.1f}, {0.5f, 0.5f, 0.5f, 1})
+            .transform.setLocalPosition({0, 1.1f, 0});
+        GameObject& board = drawnBox(s, &post, "Sign", {0.8f, 0.8f, 0.05f}, Color::white(), "sign");
+        board.transform.setLocalPosition({0, 2.2f, 0});
+        board.getComponent<MeshRenderer>()->material().texture = sign.picture;
+    }
+}
+
 void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm) {
     GameObject& starts = s.createObject("SpawnPoints");
     GameObject& missions = s.createObject("Missions");
@@ -1033,6 +1038,7 @@ void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm) {
         for (const BlockSpec& b : level.obstacles)
             buildBlock(s, &obstacles, b);
         buildRules(s, &mission, level.rules);
+        buildSignPosts(s, &mission, level.signs);
         mission.setActive(false); // the gameplay manager activates the selected one
         gm.missions.push_back(&mission);
     }

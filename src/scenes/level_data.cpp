@@ -5,6 +5,7 @@
 
 #include "scenes/json_fields.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kb {
@@ -427,6 +428,40 @@ bool readRules(JsonFields& r, const Json& level, const std::string& at,
     return checkPedestrianClearance(r, out, listAt);
 }
 
+bool readSigns(JsonFields& r, const Json& level, const std::string& at,
+               std::vector<SignPostSpec>& out) {
+    if (!JsonFields::has(level, "signs")) return true;
+    const Json* list = r.array(level, at, "signs", false);
+    if (!list) return false;
+    const std::string listAt = JsonFields::join(at, "signs");
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const Json& o = (*list)[i];
+        const std::string signAt = JsonFields::index(listAt, i);
+        if (!o.is_object()) return r.fail(signAt, "wrong type: expected an object");
+        SignPostSpec sign;
+        sign.name = "SignPost" + std::to_string(i);
+        if (JsonFields::has(o, "name") && !r.string(o, signAt, "name", sign.name)) return false;
+        if (!r.string(o, signAt, "picture", sign.picture)) return false;
+        const bool plain = !sign.picture.empty() &&
+                           std::all_of(sign.picture.begin(), sign.picture.end(), [](char c) {
+                               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                           });
+        if (!plain)
+            return r.fail(JsonFields::join(signAt, "picture"),
+                          "bad picture name '" + sign.picture +
+                              "' (expected lower-case letters, digits and '_')");
+        if (!readPosition(r, o, signAt, sign.position)) return false;
+        if (!optionalYaw(r, o, signAt, sign.yaw)) return false;
+        for (std::size_t k = 0; k < out.size(); ++k)
+            if (out[k].name == sign.name)
+                return r.fail(JsonFields::join(signAt, "name"), "duplicate name '" + sign.name +
+                                                                    "': also " +
+                                                                    JsonFields::index(listAt, k));
+        out.push_back(std::move(sign));
+    }
+    return true;
+}
+
 bool readLevel(JsonFields& r, const Json& o, const std::string& at, int mode, LevelSpec& level) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
     if (JsonFields::has(o, "description") && !r.string(o, at, "description", level.description))
@@ -448,6 +483,7 @@ bool readLevel(JsonFields& r, const Json& o, const std::string& at, int mode, Le
     }
     if (!readBoxes(r, o, at, mode, level.boxes)) return false;
     if (!readBlocks(r, o, at, "obstacles", level.obstacles, true)) return false;
+    if (!readSigns(r, o, at, level.signs)) return false;
     return readRules(r, o, at, level.rules);
 }
 

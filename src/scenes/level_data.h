@@ -118,6 +118,16 @@ struct RuleSpec {
     std::optional<Vec3> lamps;          // traffic light: foot of the lamp post
 };
 
+// A plain sign post beside the road: a picture that teaches, judged by no checker (the
+// rules that go with it are placed as rule furniture). Its yaw is the heading of the
+// traffic it faces; the board stands at the post's foot.
+struct SignPostSpec {
+    std::string name;
+    std::string picture; // texture name: lower-case letters, digits and '_'
+    Vec3 position{};
+    float yaw = 0;
+};
+
 struct LevelSpec {
     std::string description; // lesson text on the description panel
     Pose start;
@@ -125,6 +135,7 @@ struct LevelSpec {
     std::vector<ParkingBoxSpec> boxes; // in driving order (order fields applied)
     std::vector<BlockSpec> obstacles;  // shown with the level only
     std::vector<RuleSpec> rules;       // the rule furniture, active with the level only
+    std::vector<SignPostSpec> signs;   // rule-free sign posts, shown with the level only
 };
 
 struct ViewpointSpec {

@@ -23,6 +23,7 @@
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
+#include "vehicle/traffic_spawner.h"
 #include "vehicle/vehicle.h"
 
 #include "pilot_scene.h"
@@ -237,6 +238,47 @@ INSTANTIATE_TEST_SUITE_P(Controllers, AutopilotOnController,
                                            ControllerCase{2, "SteeringWheel"},
                                            ControllerCase{3, "Joystick"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A traffic car about to cross the route at a junction has the crossing: the car stands
+// short of it until the traffic car is through, then drives on to the box; the two are
+// never in the crossing at once.
+TEST_F(AutopilotFixture, GivesWayAtACrossingToATrafficCarThenDrivesOn) {
+    TrafficSpawner* traffic = nullptr;
+    Level level = route({8, 35});
+    level.extra = [&traffic](Scene& s) {
+        GameObject& o = s.createObject("Traffic");
+        traffic = &o.addComponent<TrafficSpawner>();
+        traffic->carCount = 0;
+        traffic->network.addJunction({0, 0, 20}, 8);
+        const int in = traffic->network.addLane({{-80, 0, 20}, {-6.5f, 0, 20}}, 30);
+        const int out = traffic->network.addLane({{6.5f, 0, 20}, {80, 0, 20}}, 30);
+        traffic->network.link(in, out);
+    };
+    load(level);
+    ASSERT_NE(traffic, nullptr);
+    // From rest 5 m short of the crossing: it is in it when the car gets there.
+    Handle<TrafficCar> crossing = traffic->addCar(0, 67);
+    ASSERT_TRUE(crossing);
+    autopilot(true);
+
+    const Vec3 centre{0, 0, 20};
+    bool held = false, bothIn = false;
+    const bool won = runUntil(
+        [&] {
+            if (sceneName() == "GameOver") return true;
+            held = held || pilot().phase() == Autopilot::Phase::Hold;
+            const Vec3 car = carPosition(), other = crossing->transform().position();
+            bothIn = bothIn || (distance(Vec3{car.x, 0, car.z}, centre) < 8 &&
+                                distance(Vec3{other.x, 0, other.z}, centre) < 8);
+            return false;
+        },
+        60);
+    ASSERT_TRUE(won) << "phase " << Autopilot::phaseName(pilot().phase());
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(bothIn);
+    EXPECT_EQ(game.prefs().getInt(keys::GameStatus), 0);
+    EXPECT_EQ(pilot().stuckRecoveries(), 0);
+}
 
 TEST_F(AutopilotFixture, BacksIntoAReverseBoxRearFirst) {
     load(reverseBoxAt(30));

@@ -110,8 +110,8 @@ TEST_F(GameOver, ALevelWithoutDataIsRefusedAndTheScreenStays) {
 }
 
 TEST_F(GameOver, AGameplaySceneLoadedAtALevelWithoutDataSaysSo) {
-    play("Day", 0, 9);
-    EXPECT_TRUE(log.contains("Day: mode 0 has no level 9")) << log.text();
+    play("Day", 0, 30); // the lessons are levels 0 to 29
+    EXPECT_TRUE(log.contains("Day: mode 0 has no level 30")) << log.text();
     EXPECT_EQ(GamePlayManager::instance->currentMission, nullptr);
 }
 

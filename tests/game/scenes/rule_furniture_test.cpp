@@ -94,7 +94,7 @@ TEST_F(DayRules, EachKindIsBuiltWithItsFieldsWired) {
              expectTriggerVolume(o, {5, 3, 8});
              ASSERT_NE(o.getComponent<SpeedLimitSign>(), nullptr);
              EXPECT_EQ(o.getComponent<SpeedLimitSign>()->speedLimit, 80);
-             EXPECT_EQ(o.transform.position(), (Vec3{2.5f, 0, -40}));
+             EXPECT_EQ(o.transform.position(), (Vec3{2.5f, 0, 10}));
          }},
         {0, "StopAtCrossing",
          [](GameObject& o) {
