@@ -24,6 +24,9 @@ void ReverseParkingChecker::onTriggerEnter(Collider& other) {
         if (auto* own = gameObject().getComponent<BoxCollider>()) own->setEnabled(false);
         return;
     }
+    // Only the player's car can enter a box the wrong way round: a traffic car or anything
+    // else passing the gate is not the pupil's fault.
+    if (!other.gameObject().compareTag("Car")) return;
     if (PelmoraNotification::instance) {
         PelmoraNotification::instance->showAlertReverseNotification("REVERSE PARKING SPOT");
     } else {

@@ -6,6 +6,8 @@
 #include "modes/classic_parking_spot.h"
 #include "modes/parking.h"
 #include "modes/reverse_parking_checker.h"
+#include "physics/box_collider.h"
+#include "physics/rigid_body.h"
 
 using namespace kb;
 using namespace kb::test;
@@ -67,6 +69,23 @@ TEST_F(ReverseBox, NoseFirstReportsOneBrokenRuleAndClosesTheBoxUntilTheCarLeaves
     EXPECT_TRUE(boxCollider().enabled());
     EXPECT_TRUE(parkingBar->activeSelf());
     EXPECT_EQ(rules->noOfRulesUnFollowed, 1);
+}
+
+TEST_F(ReverseBox, ATrafficCarPassingTheGateIsNotTheCarsFault) {
+    GameObject* traffic = nullptr;
+    load(1, [&](Scene& s) {
+        buildBox(s);
+        traffic = &s.createObject("TrafficCar 0");
+        traffic->tag = "TrafficCar";
+        traffic->transform.setPosition({0, 0, -30});
+        traffic->addComponent<RigidBody>();
+        traffic->addComponent<BoxCollider>().size = {1.8f, 1.5f, 4.2f};
+    });
+    traffic->transform.setPosition({0, 0, 16});
+    frames(6);
+    EXPECT_EQ(rules->noOfRulesUnFollowed, 0);
+    EXPECT_NE(strip->text, kReverse);
+    EXPECT_TRUE(boxCollider().enabled());
 }
 
 TEST_F(ReverseBox, RearFirstSwitchesTheGateOffAndTheBoxWorksNormally) {
