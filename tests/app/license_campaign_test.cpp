@@ -5,6 +5,7 @@
 
 #include "app/autopilot.h"
 #include "app/game.h"
+#include "campaign_run.h"
 #include "core/core.h"
 #include "flow/keys.h"
 #include "flow/level_catalogue.h"
@@ -37,32 +38,11 @@ class LicenceLevel : public ::testing::TestWithParam<int> {};
 TEST_P(LicenceLevel, TheAutopilotPassesIt) {
     const int level = GetParam();
     LogCapture log;
-    RunOptions options;
-    Game game{options, Settings{}};
-    Engine& engine = game.engine();
-    game.prefs().setFloat(keys::Mode, 3);
-    game.prefs().setFloat(keys::SelectedLevel, float(level));
-    ASSERT_TRUE(engine.loadSceneNow("License Mode"));
-    game.frame();
-    auto* pilot = static_cast<Autopilot*>(engine.service<AutomationAutopilot>());
-    ASSERT_NE(pilot, nullptr);
-    std::string error;
-    ASSERT_TRUE(pilot->setAutopilot(true, error)) << error;
-
-    const double start = engine.clock().time;
-    const double end = engine.clock().unscaledTime + kLevelSeconds;
-    auto sceneName = [&] {
-        return engine.activeScene() ? engine.activeScene()->name() : std::string();
-    };
-    while (engine.clock().unscaledTime < end && sceneName() != "GameOver")
-        game.frame();
-    ASSERT_EQ(sceneName(), "GameOver")
-        << "licence level " << level << ": phase " << Autopilot::phaseName(pilot->phase()) << ", "
-        << pilot->stuckRecoveries() << " recoveries\n"
-        << log.text();
+    Game game{RunOptions{}, Settings{}};
+    const test::CampaignRun run = test::playLevel(game, 3, level, "License Mode", kLevelSeconds);
+    ASSERT_TRUE(run.reachedResult) << run.failure << "\n" << log.text();
     std::printf("[ licence ] level %2d: %.1f game seconds, %d rules followed, %d recoveries\n",
-                level, engine.clock().time - start, game.prefs().getInt(keys::RulesFollowed),
-                pilot->stuckRecoveries());
+                level, run.gameSeconds, game.prefs().getInt(keys::RulesFollowed), run.recoveries);
     EXPECT_EQ(game.prefs().getInt(keys::GameStatus), 0) << log.text();
     EXPECT_GE(game.prefs().getInt(keys::RulesFollowed), 1);
     EXPECT_EQ(game.prefs().getInt(keys::RulesNotFollowed), 0) << log.text();

@@ -4,6 +4,7 @@
 
 #include "app/autopilot.h"
 #include "app/game.h"
+#include "campaign_run.h"
 #include "core/core.h"
 #include "flow/keys.h"
 #include "flow/level_catalogue.h"
@@ -95,35 +96,13 @@ TEST_P(ParkingLevel, TheAutopilotWinsIt) {
     const std::string scene = sceneOf(level);
     ASSERT_FALSE(scene.empty());
     LogCapture log;
-    RunOptions options;
-    Game game{options, Settings{}};
-    Engine& engine = game.engine();
-    game.prefs().setFloat(keys::Mode, 1);
-    game.prefs().setFloat(keys::SelectedLevel, float(level));
-    ASSERT_TRUE(engine.loadSceneNow(scene));
-    game.frame();
-    auto* pilot = static_cast<Autopilot*>(engine.service<AutomationAutopilot>());
-    ASSERT_NE(pilot, nullptr);
-    std::string error;
-    ASSERT_TRUE(pilot->setAutopilot(true, error)) << error;
-
-    const double start = engine.clock().time;
-    const double startClock = engine.clock().unscaledTime;
-    const double end = engine.clock().unscaledTime + kLevelSeconds;
-    auto sceneName = [&] {
-        return engine.activeScene() ? engine.activeScene()->name() : std::string();
-    };
-    while (engine.clock().unscaledTime < end && sceneName() != "GameOver")
-        game.frame();
-    ASSERT_EQ(sceneName(), "GameOver")
-        << scene << " level " << level << ": phase " << Autopilot::phaseName(pilot->phase()) << ", "
-        << pilot->stuckRecoveries() << " recoveries\n"
-        << log.text();
+    Game game{RunOptions{}, Settings{}};
+    const test::CampaignRun run = test::playLevel(game, 1, level, scene, kLevelSeconds);
+    ASSERT_TRUE(run.reachedResult) << run.failure << "\n" << log.text();
     // Game time runs slow while a box's bar fills; the frame clock counts what a player waits.
     std::printf("[ parking ] level %2d (%s): %.1f game seconds, %.1f s on the clock, %d "
                 "recoveries\n",
-                level, scene.c_str(), engine.clock().time - start,
-                engine.clock().unscaledTime - startClock, pilot->stuckRecoveries());
+                level, scene.c_str(), run.gameSeconds, run.clockSeconds, run.recoveries);
     EXPECT_EQ(game.prefs().getInt(keys::GameStatus), 0) << log.text();
     EXPECT_EQ(game.prefs().getInt(keys::RulesNotFollowed), 0);
     EXPECT_EQ(game.prefs().getFloat(keys::CarHit), 4); // nothing was touched
