@@ -14,7 +14,7 @@ shot() {
   local name=$1 size=$2 flags=$3
   shift 3
   local script="$work/$name-$size.txt"
-  printf '%s\n' "set pref int FirstRun 1" "$@" "screenshot \"$PWD/$out/$name-$size.png\"" >"$script"
+  printf '%s\n' "$@" "screenshot \"$PWD/$out/$name-$size.png\"" >"$script"
   # shellcheck disable=SC2086
   "$game" --headless --render --quiet --size "$size" $flags --data-dir "$work/data-$name-$size" \
     --script "$script"
