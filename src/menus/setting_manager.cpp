@@ -8,7 +8,10 @@
 #include "prefs/prefs.h"
 #include "ui/image.h"
 #include "ui/slider.h"
+#include "vehicle/engine_sound.h"
 #include "vehicle/mobile_controls.h"
+#include "vehicle/player_vehicle.h"
+#include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_settings.h"
 
 namespace kb {
@@ -317,6 +320,13 @@ void SettingManager::setIconsMirrored(bool mirrored) {
 void SettingManager::setSoundSourceVolume(float volume) {
     AudioManager* audio = AudioManager::instance.get();
     if (audio && audio->soundAudioSource) audio->soundAudioSource->volume = volume;
+    // The player car's engine note and horn are sound effects too.
+    if (VehicleController* car = PlayerVehicle::active()) {
+        if (auto* note = car->gameObject().getComponent<EngineSound>()) note->volumeScale = volume;
+        GameObject* horn = car->gameObject().find("Horn");
+        if (auto* source = horn ? horn->getComponent<AudioSource>() : nullptr)
+            source->volume = volume;
+    }
 }
 
 void SettingManager::setMusicSourceVolume(float volume) {

@@ -5,6 +5,7 @@
 
 #include "scene_run.h"
 
+#include "audio/audio_source.h"
 #include "flow/level_catalogue.h"
 #include "menus/setting_manager.h"
 #include "modes/cam_animation_classic_parking.h"
@@ -25,6 +26,7 @@
 #include "ui/image.h"
 #include "vehicle/control_button.h"
 #include "vehicle/dashboard.h"
+#include "vehicle/engine_sound.h"
 #include "vehicle/mobile_controls.h"
 #include "vehicle/player_vehicle.h"
 #include "vehicle/vehicle_controller.h"
@@ -320,4 +322,19 @@ TEST_F(LevelLight, NightLevelsOfTheMapsAreDrawnAtNightWithStreetLamps) {
         const GameObject* lamps = engine.find("StreetLamps");
         EXPECT_EQ(lamps != nullptr && !lamps->children().empty(), c.night);
     }
+}
+
+// ---------------------------------------------------------------------------------
+
+using EffectsVolume = test::SceneRun;
+
+TEST_F(EffectsVolume, TheCarsEngineNoteAndHornFollowTheSoundSetting) {
+    store->setInt(keys::FirstRun, 1); // a returning player, whose setting stands
+    store->setFloat(keys::SoundVolume, 0.3f);
+    play("Day", 0, 0);
+    seconds(0.5); // the settings are applied just after the scene starts
+    VehicleController* car = PlayerVehicle::active();
+    ASSERT_NE(car, nullptr);
+    EXPECT_FLOAT_EQ(car->gameObject().getComponent<EngineSound>()->volumeScale, 0.3f);
+    EXPECT_FLOAT_EQ(car->gameObject().find("Horn")->getComponent<AudioSource>()->volume, 0.3f);
 }
