@@ -236,20 +236,20 @@ Mission& levelButton(Scene& s, GameObject& content, LevelMap& map, int index,
     return mission;
 }
 
-struct MapSpec {
+struct MapLayout {
     const char* object;
     const char* title;
     const std::vector<MapButton>* buttons;
 };
 
 // The parts every map has; `map` is the map behaviour on `panel`.
-void buildMapBody(Scene& s, GameObject& panel, LevelMap& map, const MapSpec& spec) {
+void buildMapBody(Scene& s, GameObject& panel, LevelMap& map, const MapLayout& layout) {
     image(panel, kBackground);
-    label(s, &panel, "Title", {0, 420}, {1200, 100}, spec.title, 72).color = kYellow;
+    label(s, &panel, "Title", {0, 420}, {1200, 100}, layout.title, 72).color = kYellow;
 
-    const int count = int(spec.buttons->size());
+    const int count = int(layout.buttons->size());
     if (count == 0)
-        Log::warning(std::string("mode selection: the ") + spec.title +
+        Log::warning(std::string("mode selection: the ") + layout.title +
                      " map has no levels in the catalogue; it is built empty");
     const float contentWidth = kViewportWidth + kLevelStep * float(std::max(count - 1, 0));
 
@@ -260,7 +260,7 @@ void buildMapBody(Scene& s, GameObject& panel, LevelMap& map, const MapSpec& spe
     content->pivot = {0, 0.5f};
     for (int i = 0; i < count; ++i)
         map.levels.push_back(
-            &levelButton(s, contentObject, map, i, (*spec.buttons)[std::size_t(i)]));
+            &levelButton(s, contentObject, map, i, (*layout.buttons)[std::size_t(i)]));
 
     GameObject& scrollObject =
         widget(s, &panel, "HorizontalScroll", {0, -200}, {kViewportWidth, 30});
@@ -303,10 +303,10 @@ GameObject& buildLessonMap(Scene& s, GameObject& canvas, const LevelCatalogue& c
 }
 
 template <class Map>
-GameObject& buildBackedMap(Scene& s, GameObject& canvas, const MapSpec& spec) {
-    GameObject& panel = fullScreen(s, &canvas, spec.object);
+GameObject& buildBackedMap(Scene& s, GameObject& canvas, const MapLayout& layout) {
+    GameObject& panel = fullScreen(s, &canvas, layout.object);
     auto& map = panel.addComponent<Map>();
-    buildMapBody(s, panel, map, spec);
+    buildMapBody(s, panel, map, layout);
     driveButton(s, panel, map);
     map.backButton = panel.find("Back")->getComponent<Button>();
     button(s, &panel, "Garage", {800, 420}, {240, 100}, "GARAGE", kGrey)
