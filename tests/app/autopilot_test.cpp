@@ -92,31 +92,7 @@ struct AutopilotFixture : ::testing::Test {
             s.createObject("Model", &arrowObject);
         }
 
-        GameObject& root = s.createObject("Manager");
-        auto& manager = root.addComponent<GamePlayManager>();
-        manager.loadingPanel = &s.createObject("Loading", &root);
-        manager.loadingPanel->setActive(false);
-        GameObject& bar = s.createObject("ParkingBar", &root);
-        manager.parkingBar = &bar.addComponent<Image>();
-        s.createObject("Fill", &bar).addComponent<Image>().fillAmount = 0;
-        bar.setActive(false);
-        GameObject& count = s.createObject("ParkingCount", &root);
-        s.createObject("Label", &count).addComponent<Text>();
-        manager.parkingCount = &count;
-
-        GameObject& start = s.createObject("Start");
-        manager.spawnPos.push_back(&start.transform);
-        manager.cars.push_back(
-            ObjectTemplate{"Car", [](Scene& sc, GameObject* parent) -> GameObject& {
-                               GameObject& car = buildCar(sc, parent, CarSpec{});
-                               car.setActive(false); // placed at the start point before it wakes
-                               car.getComponent<VehicleController>()->isPlayer = true;
-                               auto& triggers = car.addComponent<TriggeringManager>();
-                               triggers.camLerpPostion = &sc.createObject("Views", &car);
-                               sc.createObject("View0", triggers.camLerpPostion)
-                                   .transform.setLocalPosition({0, 3, -8});
-                               return car;
-                           }});
+        GamePlayManager& manager = test::buildPilotManager(s);
 
         GameObject& mission = s.createObject("Mission");
         mission.setActive(false);

@@ -4,6 +4,8 @@
 // button, and a rule monitor with its strip.
 
 #include "core/core.h"
+#include "play/game_play_manager.h"
+#include "play/triggering_manager.h"
 #include "rules/pelmora_notification.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
@@ -62,6 +64,37 @@ inline PelmoraNotification& buildRuleMonitor(Scene& s) {
     monitor.dialougeText = &s.createObject("StripText", &rules);
     monitor.dialougeText->addComponent<Text>();
     return monitor;
+}
+
+// The gameplay manager of an autopilot scene: its loading panel, parking bar and counter,
+// one start point at the origin and the player car's template; the test adds the missions.
+inline GamePlayManager& buildPilotManager(Scene& s) {
+    GameObject& root = s.createObject("Manager");
+    auto& manager = root.addComponent<GamePlayManager>();
+    manager.loadingPanel = &s.createObject("Loading", &root);
+    manager.loadingPanel->setActive(false);
+    GameObject& bar = s.createObject("ParkingBar", &root);
+    manager.parkingBar = &bar.addComponent<Image>();
+    s.createObject("Fill", &bar).addComponent<Image>().fillAmount = 0;
+    bar.setActive(false);
+    GameObject& count = s.createObject("ParkingCount", &root);
+    s.createObject("Label", &count).addComponent<Text>();
+    manager.parkingCount = &count;
+
+    GameObject& start = s.createObject("Start");
+    manager.spawnPos.push_back(&start.transform);
+    manager.cars.push_back(
+        ObjectTemplate{"Car", [](Scene& sc, GameObject* parent) -> GameObject& {
+                           GameObject& car = buildCar(sc, parent, CarSpec{});
+                           car.setActive(false); // placed at the start point before it wakes
+                           car.getComponent<VehicleController>()->isPlayer = true;
+                           auto& triggers = car.addComponent<TriggeringManager>();
+                           triggers.camLerpPostion = &sc.createObject("Views", &car);
+                           sc.createObject("View0", triggers.camLerpPostion)
+                               .transform.setLocalPosition({0, 3, -8});
+                           return car;
+                       }});
+    return manager;
 }
 
 } // namespace kb::test

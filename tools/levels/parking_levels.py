@@ -22,7 +22,8 @@ tests/app/parking_campaign_test.cpp, proves each one):
 
 import json
 import pathlib
-import sys
+
+from level_file import write_or_check
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 LEVEL_FILE = ROOT / "data" / "levels" / "parking.json"
@@ -225,42 +226,8 @@ def level_text(level):
     return "\n".join(lines)
 
 
-def splice(text, generated):
-    start = text.index('"levels"')
-    open_at = text.index("[", start)
-    depth, kept, i = 0, 0, open_at + 1
-    end_of_kept = None
-    while i < len(text):
-        c = text[i]
-        if c == '"':  # skip strings
-            i += 1
-            while text[i] != '"':
-                i += 2 if text[i] == "\\" else 1
-        elif c == "{":
-            depth += 1
-        elif c == "}":
-            depth -= 1
-            if depth == 0:
-                kept += 1
-                if kept == KEEP:
-                    end_of_kept = i + 1
-        elif c == "]" and depth == 0:
-            close_at = i
-            break
-        i += 1
-    if end_of_kept is None:
-        raise SystemExit("parking.json has fewer than %d levels" % KEEP)
-    body = ",\n".join(level_text(l) for l in generated)
-    return text[:end_of_kept] + ",\n" + body + "\n  " + text[close_at:]
-
-
 def main():
-    text = LEVEL_FILE.read_text()
-    out = splice(text, levels())
-    if "--check" in sys.argv[1:]:
-        sys.exit(0 if out == text else 1)
-    LEVEL_FILE.write_text(out)
-    print("wrote %d levels after the first %d to %s" % (len(levels()), KEEP, LEVEL_FILE))
+    write_or_check(LEVEL_FILE, KEEP, [level_text(l) for l in levels()])
 
 
 if __name__ == "__main__":
