@@ -4,8 +4,8 @@
 
 #include "app/game.h"
 #include "core/core.h"
-#include "flow/keys.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
 
 #include <benchmark/benchmark.h>
 

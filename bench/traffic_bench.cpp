@@ -6,10 +6,10 @@
 
 #include "app/game.h"
 #include "core/core.h"
-#include "flow/keys.h"
 #include "physics/physics.h"
 #include "play/game_play_manager.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
 #include "vehicle/lane_network.h"
 #include "vehicle/traffic_spawner.h"
 #include "vehicle/vehicle.h"

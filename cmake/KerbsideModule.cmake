@@ -1,17 +1,28 @@
 # kerbside_module(NAME DEPS...): a static library kb_NAME from every .cpp in the
-# calling folder, include root src/, linked to DEPS.
+# calling folder, include root src/, linked to DEPS. Our own libraries (kb_*) are linked
+# PUBLIC, so a module's headers may name the modules below it; third-party libraries
+# are linked PRIVATE, so their headers stay inside the module that uses them.
 function(kerbside_module name)
+  set(public_deps)
+  set(private_deps)
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^kb_")
+      list(APPEND public_deps ${dep})
+    else()
+      list(APPEND private_deps ${dep})
+    endif()
+  endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # A folder that holds only headers so far.
     add_library(kb_${name} INTERFACE)
     target_include_directories(kb_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform)
-    target_link_libraries(kb_${name} INTERFACE ${ARGN})
+    target_link_libraries(kb_${name} INTERFACE ${public_deps})
     return()
   endif()
   add_library(kb_${name} STATIC ${sources})
   target_include_directories(kb_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform)
-  target_link_libraries(kb_${name} PUBLIC ${ARGN})
+  target_link_libraries(kb_${name} PUBLIC ${public_deps} PRIVATE ${private_deps})
 endfunction()
 
 # kerbside_test_dir(NAME DIR DEPS...): one GoogleTest binary test_NAME from every

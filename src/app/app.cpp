@@ -4,10 +4,10 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/script_runner.h"
-#include "app/settings.h"
 #include "app/window_loop.h"
 #include "audio/sdl_audio_backend.h"
 #include "core/core.h"
+#include "data/settings.h"
 #include "garage/vehicle_selection.h"
 
 #include <atomic>

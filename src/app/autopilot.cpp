@@ -7,7 +7,7 @@
 #include "play/arrow_manager.h"
 #include "play/driving_gameplay_mission.h"
 #include "play/game_play_manager.h"
-#include "play/indicator_buttons.h"
+#include "rules/indicator_buttons.h"
 #include "ui/button.h"
 #include "ui/ui_system.h"
 #include "vehicle/control_button.h"

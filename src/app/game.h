@@ -3,7 +3,7 @@
 // the preference store, the log file, and the first scene.
 
 #include "app/options.h"
-#include "app/settings.h"
+#include "data/settings.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 #include "flow/level_map.h"
 
-#include "flow/keys.h"
 #include "flow/mission.h"
 #include "flow/scale_ui.h"
 #include "menus/audio_manager.h"
 #include "menus/ui_manager.h"
 #include "prefs/prefs.h"
 #include "render/camera.h"
+#include "state/keys.h"
 #include "tween/tween.h"
 #include "ui/image.h"
 #include "ui/scrollbar.h"

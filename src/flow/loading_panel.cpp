@@ -1,11 +1,11 @@
 #include "flow/loading_panel.h"
 
-#include "flow/keys.h"
 #include "flow/loading_bar.h"
-#include "flow/scene_names.h"
 #include "menus/audio_manager.h"
 #include "play/game_play_manager.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
+#include "state/scene_names.h"
 #include "text/number_format.h"
 #include "ui/button.h"
 #include "ui/image.h"

@@ -6,6 +6,7 @@
 // prompts. It routes once, when its object first becomes active.
 
 #include "core/core.h"
+#include "state/level_environment.h"
 
 #include <functional>
 #include <optional>
@@ -19,9 +20,6 @@ class Button;
 class Image;
 class Slider;
 class Text;
-
-// Where a level is played: the environment of a level-map entry.
-enum class LevelEnvironment { DAY = 0, NIGHT = 1, airport = 2, openArea = 3 };
 
 class LoadingPanel : public Behaviour {
     KB_BEHAVIOUR(LoadingPanel)

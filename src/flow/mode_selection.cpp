@@ -1,10 +1,10 @@
 #include "flow/mode_selection.h"
 
-#include "flow/keys.h"
 #include "menus/audio_manager.h"
 #include "menus/ui_manager.h"
 #include "prefs/prefs.h"
 #include "render/camera.h"
+#include "state/keys.h"
 #include "text/number_format.h"
 #include "ui/image.h"
 #include "ui/text.h"

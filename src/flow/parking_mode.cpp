@@ -1,7 +1,7 @@
 #include "flow/parking_mode.h"
 
-#include "flow/keys.h"
 #include "menus/ui_manager.h"
+#include "state/keys.h"
 #include "ui/button.h"
 
 namespace kb {

@@ -1,11 +1,11 @@
 #include "flow/splash_driving.h"
 
 #include "device/device.h"
-#include "flow/keys.h"
 #include "flow/loading_bar.h"
-#include "flow/scene_names.h"
 #include "prefs/prefs.h"
 #include "render/animator.h"
+#include "state/keys.h"
+#include "state/scene_names.h"
 #include "text/number_format.h"
 #include "tween/tween.h"
 #include "ui/image.h"

@@ -1,10 +1,10 @@
 #include "garage/daily_reward.h"
 
-#include "flow/keys.h"
-#include "garage/daily_reward_table.h"
+#include "data/daily_reward_table.h"
 #include "menus/audio_manager.h"
 #include "menus/ui_manager.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
 #include "text/number_format.h"
 #include "ui/image.h"
 #include "ui/text.h"

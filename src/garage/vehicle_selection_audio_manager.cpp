@@ -1,8 +1,8 @@
 #include "garage/vehicle_selection_audio_manager.h"
 
 #include "audio/audio_source.h"
-#include "flow/keys.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
 
 namespace kb {
 

@@ -1,10 +1,10 @@
 #include "menus/pause_settings.h"
 
 #include "device/device.h"
-#include "flow/keys.h"
 #include "menus/audio_manager.h"
 #include "menus/control_sets.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
 #include "text/number_format.h"
 #include "ui/button.h"
 #include "ui/image.h"

@@ -2,10 +2,10 @@
 
 #include "audio/audio_source.h"
 #include "device/device.h"
-#include "flow/keys.h"
 #include "menus/audio_manager.h"
 #include "menus/control_sets.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
 #include "ui/image.h"
 #include "ui/slider.h"
 #include "vehicle/engine_sound.h"

@@ -1,8 +1,8 @@
 #include "menus/ui_manager.h"
 
-#include "flow/keys.h"
 #include "prefs/prefs.h"
 #include "render/camera.h"
+#include "state/keys.h"
 #include "text/number_format.h"
 #include "ui/text.h"
 

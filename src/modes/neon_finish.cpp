@@ -1,10 +1,10 @@
 #include "modes/neon_finish.h"
 
-#include "flow/keys.h"
 #include "modes/parking.h"
 #include "physics/collider.h"
 #include "play/driving_gameplay_mission.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
 
 namespace kb {
 

@@ -1,11 +1,11 @@
 #include "modes/parking.h"
 
-#include "modes/cam_animation_classic_parking.h"
-#include "modes/cam_lerp.h"
 #include "modes/classic_parking_spot.h"
 #include "physics/box_collider.h"
 #include "physics/rigid_body.h"
 #include "play/arrow_manager.h"
+#include "play/cam_animation_classic_parking.h"
+#include "play/cam_lerp.h"
 #include "play/game_play_manager.h"
 #include "play/triggering_manager.h"
 #include "render/animator.h"

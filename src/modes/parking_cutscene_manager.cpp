@@ -1,10 +1,10 @@
 #include "modes/parking_cutscene_manager.h"
 
-#include "flow/keys.h"
 #include "prefs/prefs.h"
 #include "render/animator.h"
 #include "render/camera.h"
 #include "rules/strip_animation.h"
+#include "state/keys.h"
 #include "ui/image.h"
 
 #include <string>

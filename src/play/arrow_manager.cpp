@@ -1,7 +1,7 @@
 #include "play/arrow_manager.h"
 
-#include "flow/keys.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
 
 namespace kb {
 

@@ -1,6 +1,5 @@
 #include "play/triggering_manager.h"
 
-#include "flow/keys.h"
 #include "physics/box_collider.h"
 #include "physics/collision.h"
 #include "physics/rigid_body.h"
@@ -9,6 +8,7 @@
 #include "play/game_play_manager.h"
 #include "prefs/prefs.h"
 #include "rules/pelmora_notification.h"
+#include "state/keys.h"
 #include "vehicle/player_vehicle.h"
 #include "vehicle/vehicle_controller.h"
 

@@ -42,7 +42,7 @@
 // video can play, so no reward key is left pending.
 
 #include "core/core.h"
-#include "results/game_earning.h"
+#include "data/game_earning.h"
 
 #include <string_view>
 #include <vector>

@@ -2,11 +2,11 @@
 
 #include "rules/indicator_checker.h"
 
-#include "flow/keys.h"
 #include "physics/collider.h"
-#include "play/indicator_buttons.h"
 #include "prefs/prefs.h"
+#include "rules/indicator_buttons.h"
 #include "rules/pelmora_notification.h"
+#include "state/keys.h"
 #include "vehicle/player_vehicle.h"
 #include "vehicle/vehicle_controller.h"
 

@@ -1,9 +1,9 @@
 #include "rules/pelmora_notification.h"
 
 #include "device/device.h"
-#include "flow/keys.h"
 #include "prefs/prefs.h"
 #include "rules/strip_animation.h"
+#include "state/keys.h"
 #include "ui/image.h"
 #include "ui/text.h"
 

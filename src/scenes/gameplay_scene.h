@@ -5,8 +5,8 @@
 // the car templates of data/cars.json.
 
 #include "core/engine.h"
-#include "scenes/car_data.h"
-#include "scenes/level_data.h"
+#include "data/car_data.h"
+#include "data/level_data.h"
 
 #include <vector>
 

@@ -5,17 +5,17 @@
 #include "audio/audio_source.h"
 #include "audio/sound_synth.h"
 #include "core/core.h"
-#include "flow/keys.h"
-#include "flow/scene_names.h"
+#include "data/car_data.h"
+#include "data/level_data.h"
 #include "menus/audio_manager.h"
 #include "prefs/prefs.h"
 #include "render/camera.h"
-#include "results/result_screen_builder.h"
-#include "scenes/car_data.h"
 #include "scenes/gameplay_scene.h"
-#include "scenes/level_data.h"
+#include "scenes/result_screen_builder.h"
 #include "scenes/self_creative_scene.h"
 #include "scenes/ui_build.h"
+#include "state/keys.h"
+#include "state/scene_names.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -25,10 +25,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-
-#ifndef KERBSIDE_DATA_DIR
-#define KERBSIDE_DATA_DIR "data"
-#endif
 
 namespace kb {
 
@@ -83,11 +79,6 @@ void buildGameOver(Scene& s) {
 }
 
 } // namespace
-
-std::filesystem::path dataDirectory() {
-    if (const char* env = std::getenv("KERBSIDE_DATA"); env && *env) return env;
-    return KERBSIDE_DATA_DIR;
-}
 
 void registerGameScenes(Engine& engine) {
     registered().clear();

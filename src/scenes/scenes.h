@@ -13,6 +13,8 @@
 // bad is not registered (the log names the file, the field and the reason), so loading
 // it is refused and the game stays where it was.
 
+#include "data/data_directory.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,9 +25,6 @@ class Engine;
 
 // Registers every scene of this file's list whose data is good.
 void registerGameScenes(Engine& engine);
-
-// Where data/ is: $KERBSIDE_DATA when set, else the source tree's data directory.
-std::filesystem::path dataDirectory();
 
 // The number of levels a registered gameplay scene holds (0 for an unknown scene).
 int levelCount(std::string_view scene);

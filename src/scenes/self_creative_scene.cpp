@@ -4,10 +4,10 @@
 #include "scenes/self_creative_scene.h"
 
 #include "core/core.h"
-#include "flow/scene_names.h"
 #include "menus/audio_manager.h"
 #include "render/camera.h"
 #include "scenes/ui_build.h"
+#include "state/scene_names.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
 #include "ui/image.h"

@@ -5,8 +5,8 @@
 #include "app/autopilot.h"
 #include "app/game.h"
 #include "core/core.h"
-#include "flow/keys.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
 
 #include <sstream>
 #include <string>

@@ -7,11 +7,11 @@
 
 #include "app/game.h"
 #include "core/core.h"
-#include "flow/keys.h"
 #include "physics/box_collider.h"
 #include "play/game_play_manager.h"
 #include "prefs/prefs.h"
 #include "rules/zebra_crossing_people.h"
+#include "state/keys.h"
 #include "vehicle/lane_network.h"
 #include "vehicle/traffic_car.h"
 #include "vehicle/traffic_spawner.h"

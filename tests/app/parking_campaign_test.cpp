@@ -6,11 +6,11 @@
 #include "app/game.h"
 #include "campaign_run.h"
 #include "core/core.h"
-#include "flow/keys.h"
-#include "flow/level_catalogue.h"
+#include "data/level_catalogue.h"
+#include "data/level_data.h"
 #include "prefs/prefs.h"
-#include "scenes/level_data.h"
 #include "scenes/scenes.h"
+#include "state/keys.h"
 
 #include <gtest/gtest.h>
 

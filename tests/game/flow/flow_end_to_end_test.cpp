@@ -3,9 +3,9 @@
 
 #include "app/game.h"
 #include "core/core.h"
-#include "flow/flow_scene_builders.h"
-#include "flow/keys.h"
 #include "prefs/prefs.h"
+#include "scenes/flow_scene_builders.h"
+#include "state/keys.h"
 #include "ui/button.h"
 
 #include <gtest/gtest.h>

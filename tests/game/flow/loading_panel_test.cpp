@@ -1,10 +1,10 @@
 // The loading panel: the routing table, the description dialogue before a lesson chosen in
 // the garage, the bar, and the description in a gameplay scene.
 
-#include "flow/flow_scene_builders.h"
-#include "flow/keys.h"
 #include "flow/loading_panel.h"
 #include "game/flow/flow_fixture.h"
+#include "scenes/flow_scene_builders.h"
+#include "state/keys.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/slider.h"

@@ -2,17 +2,17 @@
 // unlock offer, the map states after opening, picking levels, closing and reopening, Drive,
 // and the loading panel reading the maps' environments.
 
-#include "flow/keys.h"
 #include "flow/lesson_mode.h"
 #include "flow/license_mode.h"
 #include "flow/loading_panel.h"
 #include "flow/mission.h"
 #include "flow/mode_selection.h"
-#include "flow/mode_selection_panels.h"
 #include "flow/parking_mode.h"
 #include "game/flow/flow_fixture.h"
 #include "menus/ui_manager.h"
 #include "render/camera.h"
+#include "scenes/mode_selection_panels.h"
+#include "state/keys.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"

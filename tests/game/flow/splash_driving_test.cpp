@@ -1,11 +1,11 @@
 // The splash: the privacy notice on the first start only, the splash animation for a
 // returning player, the accelerating bar, and the first launch's writes and routing.
 
-#include "flow/flow_scene_builders.h"
-#include "flow/keys.h"
 #include "flow/splash_driving.h"
 #include "game/flow/flow_fixture.h"
 #include "render/animator.h"
+#include "scenes/flow_scene_builders.h"
+#include "state/keys.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/slider.h"

@@ -3,11 +3,11 @@
 
 #include "core/calendar.h"
 #include "core/core.h"
-#include "flow/keys.h"
+#include "data/daily_reward_table.h"
 #include "garage/daily_reward.h"
-#include "garage/daily_reward_table.h"
 #include "prefs/prefs.h"
 #include "scenes/scenes.h"
+#include "state/keys.h"
 #include "ui/text.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // the links and the orbit camera, in the real garage scene.
 
 #include "audio/audio_source.h"
-#include "garage/garage_scene.h"
 #include "garage/touch_orbit_camera.h"
 #include "garage/vehicle_selection_audio_manager.h"
 #include "garage_fixture.h"
 #include "render/animator.h"
 #include "render/camera.h"
+#include "scenes/garage_scene.h"
 
 namespace kb::test {
 namespace {

@@ -2,14 +2,14 @@
 // fly-over's hand-overs and fades, and the chase camera's adjustment on continue.
 
 #include "core/core.h"
-#include "flow/keys.h"
-#include "modes/cam_animation_classic_parking.h"
-#include "modes/cam_lerp.h"
 #include "modes/parking_cutscene_manager.h"
+#include "play/cam_animation_classic_parking.h"
+#include "play/cam_lerp.h"
 #include "prefs/prefs.h"
 #include "render/animator.h"
 #include "render/camera.h"
 #include "rules/strip_animation.h"
+#include "state/keys.h"
 #include "tween/tween_system.h"
 #include "ui/image.h"
 #include "vehicle/chase_camera.h"

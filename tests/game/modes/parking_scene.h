@@ -5,16 +5,16 @@
 // the physics world reports the contacts). Each test adds its boxes.
 
 #include "core/core.h"
-#include "flow/keys.h"
-#include "modes/cam_lerp.h"
 #include "physics/physics.h"
 #include "play/arrow_manager.h"
+#include "play/cam_lerp.h"
 #include "play/game_play_manager.h"
 #include "play/triggering_manager.h"
 #include "prefs/prefs.h"
 #include "render/animator.h"
 #include "render/mesh_renderer.h"
 #include "rules/pelmora_notification.h"
+#include "state/keys.h"
 #include "tween/tween_system.h"
 #include "ui/image.h"
 #include "ui/text.h"

@@ -9,12 +9,12 @@
 #include "play/triggering_manager.h"
 
 #include "core/core.h"
-#include "flow/keys.h"
 #include "path/path_mover.h"
 #include "physics/physics.h"
 #include "prefs/prefs.h"
 #include "render/animator.h"
 #include "rules/pelmora_notification.h"
+#include "state/keys.h"
 #include "ui/canvas.h"
 #include "ui/text.h"
 #include "vehicle/car_template.h"

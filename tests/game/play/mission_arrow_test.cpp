@@ -2,7 +2,6 @@
 // checkpoint trigger.
 
 #include "core/core.h"
-#include "flow/keys.h"
 #include "physics/physics.h"
 #include "play/arrow_manager.h"
 #include "play/arrow_tilling.h"
@@ -10,6 +9,7 @@
 #include "play/checkpoint_checker.h"
 #include "prefs/prefs.h"
 #include "render/mesh_renderer.h"
+#include "state/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // route; a second route advances alongside while its parent is active.
 
 #include "core/core.h"
-#include "flow/keys.h"
 #include "physics/physics.h"
 #include "play/arrow_manager.h"
 #include "play/checkpoint_animate.h"
 #include "play/driving_gameplay_mission.h"
 #include "play/triggering_manager.h"
 #include "prefs/prefs.h"
+#include "state/keys.h"
 #include "vehicle/car_template.h"
 #include "vehicle/vehicle_controller.h"
 

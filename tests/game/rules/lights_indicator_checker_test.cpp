@@ -7,10 +7,10 @@
 
 #include "app/game.h"
 #include "core/core.h"
-#include "flow/keys.h"
 #include "physics/physics.h"
-#include "play/indicator_buttons.h"
 #include "prefs/prefs.h"
+#include "rules/indicator_buttons.h"
+#include "state/keys.h"
 #include "ui/image.h"
 #include "ui/text.h"
 #include "vehicle/car_template.h"

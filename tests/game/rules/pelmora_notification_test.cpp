@@ -3,10 +3,10 @@
 
 #include "core/core.h"
 #include "device/device.h"
-#include "flow/keys.h"
 #include "prefs/prefs.h"
 #include "rules/pelmora_notification.h"
 #include "rules/strip_animation.h"
+#include "state/keys.h"
 #include "tween/tween_system.h"
 #include "ui/ui.h"
 

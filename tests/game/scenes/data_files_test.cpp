@@ -4,8 +4,8 @@
 #include "scene_run.h"
 #include "support/data_copy.h"
 
-#include "scenes/car_data.h"
-#include "scenes/level_data.h"
+#include "data/car_data.h"
+#include "data/level_data.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>

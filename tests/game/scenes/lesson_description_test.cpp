@@ -8,10 +8,10 @@
 #include "support/data_copy.h"
 
 #include "app/game.h"
-#include "flow/level_catalogue.h"
+#include "data/level_catalogue.h"
+#include "data/level_data.h"
 #include "flow/loading_panel.h"
 #include "play/game_play_manager.h"
-#include "scenes/level_data.h"
 #include "ui/text.h"
 
 #include <cstdlib>

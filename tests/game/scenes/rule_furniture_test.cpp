@@ -4,10 +4,10 @@
 
 #include "scene_run.h"
 
+#include "data/level_data.h"
 #include "path/constant_motion.h"
 #include "physics/box_collider.h"
 #include "play/game_play_manager.h"
-#include "play/indicator_buttons.h"
 #include "render/animator.h"
 #include "render/mesh_renderer.h"
 #include "rules/bike_path_only.h"
@@ -16,6 +16,7 @@
 #include "rules/donot_enter_sign.h"
 #include "rules/donot_pass_sign.h"
 #include "rules/double_line.h"
+#include "rules/indicator_buttons.h"
 #include "rules/indicator_checker.h"
 #include "rules/no_parking_sign.h"
 #include "rules/pelmora_notification.h"
@@ -30,7 +31,6 @@
 #include "rules/uturn_boundary.h"
 #include "rules/yield_sign.h"
 #include "rules/zebra_crossing_people.h"
-#include "scenes/level_data.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "vehicle/dashboard.h"

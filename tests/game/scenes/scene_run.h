@@ -9,12 +9,12 @@
 #include "audio/null_audio_backend.h"
 #include "core/core.h"
 #include "device/device.h"
-#include "flow/keys.h"
 #include "physics/physics_world.h"
 #include "prefs/prefs.h"
 #include "render/null_render_backend.h"
 #include "render/render_system.h"
 #include "scenes/scenes.h"
+#include "state/keys.h"
 #include "tween/tween_system.h"
 #include "ui/ui_system.h"
 

@@ -2,7 +2,7 @@
 // the reason when a post is malformed.
 
 #include "core/core.h"
-#include "scenes/level_data.h"
+#include "data/level_data.h"
 #include "scenes/scenes.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,85 @@
+// Reading and validating data/cars.json.
+
+#include "data/car_data.h"
+
+#include "core/log.h"
+#include "data/json_fields.h"
+#include "text/number_format.h"
+
+#include <cmath>
+
+namespace kb {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The normal linear drag of a car body; the vehicle model's top speed depends on it.
+constexpr float kBodyDrag = 0.05f;
+
+bool readCar(JsonFields& r, const Json& o, const std::string& at, CarEntry& car) {
+    if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
+    CarSpec& s = car.figures;
+    return r.string(o, at, "name", s.name) && r.vec2(o, at, "size", s.size, true) &&
+           r.number(o, at, "mass", s.mass, 100, 20000) &&
+           r.number(o, at, "power", s.power, 1, 2000) &&
+           r.number(o, at, "topSpeedKmh", s.topSpeedKmh, 10, 500) &&
+           r.number(o, at, "maxSteerAngle", s.maxSteerAngle, 1, 80) &&
+           r.number(o, at, "highSpeedSteerAngle", s.highSpeedSteerAngle, 1, 80) &&
+           r.number(o, at, "wheelbase", s.wheelbase, 0.5f, 10) &&
+           r.number(o, at, "brakeForce", s.brakeForce, 100, 200000) &&
+           r.integer(o, at, "price", car.price, 0, 100000000) &&
+           (!JsonFields::has(o, "color") || r.color(o, at, "color", car.color));
+}
+
+} // namespace
+
+float powerNeededForTopSpeed(float massKg, float topSpeedKmh) {
+    const float v = topSpeedKmh / 3.6f;
+    return massKg * kBodyDrag * v * v / 1000.0f;
+}
+
+CarFileResult parseCarFile(std::string_view jsonText, const std::string& fileName) {
+    CarFileResult result;
+    Json root;
+    if (!parseJsonText(jsonText, fileName, root, result.error)) return result;
+    JsonFields r(fileName);
+    std::vector<CarEntry> cars;
+    const Json* list = r.array(root, "", "cars", true, "empty: the garage needs at least one car");
+    for (std::size_t i = 0; list && i < list->size() && r.ok(); ++i) {
+        CarEntry car;
+        const std::string at = JsonFields::index("cars", i);
+        if (!readCar(r, (*list)[i], at, car)) break;
+        if (car.figures.size.y <= car.figures.wheelbase) {
+            r.fail(JsonFields::join(at, "wheelbase"),
+                   "out of range: the wheelbase must be shorter than the car");
+            break;
+        }
+        for (const CarEntry& other : cars)
+            if (other.figures.name == car.figures.name)
+                r.fail(JsonFields::join(at, "name"), "'" + car.figures.name + "' is used twice");
+        if (!r.ok()) break;
+        const float needed = powerNeededForTopSpeed(car.figures.mass, car.figures.topSpeedKmh);
+        if (car.figures.power < needed)
+            Log::warning(fileName + ": " + JsonFields::join(at, "power") + ": " +
+                         formatNumber(car.figures.power, "F0") + " kW cannot reach " +
+                         formatNumber(car.figures.topSpeedKmh, "F0") + " km/h (needs about " +
+                         formatNumber(needed, "F0") + " kW)");
+        cars.push_back(std::move(car));
+    }
+    if (!r.ok()) {
+        result.error = r.error();
+        return result;
+    }
+    result.cars = std::move(cars);
+    return result;
+}
+
+CarFileResult loadCarFile(const std::string& path) {
+    CarFileResult result;
+    std::string text;
+    if (!readTextFile(path, text, result.error)) return result;
+    return parseCarFile(text, path);
+}
+
+} // namespace kb

@@ -1,0 +1,75 @@
+#include "data/game_earning.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace kb {
+
+namespace {
+
+constexpr int kMaxEarning = 1000000;
+
+GameEarningFileResult refuse(const std::string& file, std::string field, std::string reason) {
+    GameEarningFileResult r;
+    r.error = DataError{file, std::move(field), std::move(reason)};
+    return r;
+}
+
+} // namespace
+
+GameEarningFileResult parseGameEarningFile(std::string_view jsonText, const std::string& fileName) {
+    using Json = nlohmann::json;
+    // Comments are allowed: the designers annotate the table.
+    Json doc = Json::parse(jsonText, nullptr, false, true);
+    if (doc.is_discarded()) return refuse(fileName, "", "not valid JSON");
+    if (!doc.is_object()) return refuse(fileName, "", "the top level must be an object");
+    auto levels = doc.find("levels");
+    if (levels == doc.end()) return refuse(fileName, "levels", "missing field");
+    if (!levels->is_array()) return refuse(fileName, "levels", "must be an array");
+    if (int(levels->size()) != kEarningLevels)
+        return refuse(fileName, "levels",
+                      "needs exactly " + std::to_string(kEarningLevels) +
+                          " entries (one per level number 0 to 29), found " +
+                          std::to_string(levels->size()));
+
+    std::vector<GameEarning> table;
+    table.reserve(levels->size());
+    for (std::size_t i = 0; i < levels->size(); ++i) {
+        const Json& entry = (*levels)[i];
+        const std::string path = "levels[" + std::to_string(i) + "]";
+        if (!entry.is_object()) return refuse(fileName, path, "must be an object");
+        GameEarning e;
+        const std::pair<const char*, int*> fields[] = {{"threeStarEarning", &e.threeStarEarning},
+                                                       {"twoStarEarning", &e.twoStarEarning},
+                                                       {"oneStarEarning", &e.oneStarEarning}};
+        for (const auto& [key, out] : fields) {
+            const std::string fieldPath = path + "." + key;
+            auto it = entry.find(key);
+            if (it == entry.end()) return refuse(fileName, fieldPath, "missing field");
+            if (!it->is_number_integer())
+                return refuse(fileName, fieldPath, "must be a whole number");
+            const auto v = it->get<long long>();
+            if (v < 0 || v > kMaxEarning)
+                return refuse(fileName, fieldPath,
+                              "must be 0 to " + std::to_string(kMaxEarning) + ", found " +
+                                  std::to_string(v));
+            *out = int(v);
+        }
+        table.push_back(e);
+    }
+    GameEarningFileResult r;
+    r.table = std::move(table);
+    return r;
+}
+
+GameEarningFileResult loadGameEarningFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return refuse(path, "", "cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseGameEarningFile(text.str(), path);
+}
+
+} // namespace kb

@@ -1,0 +1,248 @@
+// Typed, path-naming reads of the scene data files.
+
+#include "data/json_fields.h"
+
+#include "text/number_format.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kb {
+
+namespace {
+
+std::string shortNumber(float v) {
+    return formatDefault(v);
+}
+
+} // namespace
+
+bool JsonFields::fail(std::string path, std::string reason) {
+    if (!failed_) {
+        failed_ = true;
+        error_.field = std::move(path);
+        error_.reason = std::move(reason);
+    }
+    return false;
+}
+
+std::string JsonFields::join(const std::string& path, std::string_view key) {
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+std::string JsonFields::index(const std::string& path, std::size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
+
+std::string JsonFields::typeName(const Json& value) {
+    if (value.is_null()) return "null";
+    if (value.is_boolean()) return "a bool";
+    if (value.is_number()) return "a number";
+    if (value.is_string()) return "a string";
+    if (value.is_array()) return "an array";
+    return "an object";
+}
+
+bool JsonFields::has(const Json& obj, std::string_view key) {
+    return obj.is_object() && obj.contains(key);
+}
+
+const JsonFields::Json* JsonFields::member(const Json& obj, const std::string& path,
+                                           std::string_view key) {
+    if (!obj.is_object()) {
+        fail(path.empty() ? "(top level)" : path,
+             "wrong type: expected an object, found " + typeName(obj));
+        return nullptr;
+    }
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+        fail(join(path, key), "missing field");
+        return nullptr;
+    }
+    return &*it;
+}
+
+bool JsonFields::numberValue(const Json& value, const std::string& path, float& out) {
+    if (!value.is_number())
+        return fail(path, "wrong type: expected a number, found " + typeName(value));
+    out = value.get<float>();
+    return true;
+}
+
+bool JsonFields::number(const Json& obj, const std::string& path, std::string_view key, float& out,
+                        float min, float max) {
+    const Json* v = member(obj, path, key);
+    if (!v) return false;
+    float f = 0;
+    if (!numberValue(*v, join(path, key), f)) return false;
+    if (f < min || f > max)
+        return fail(join(path, key), "out of range: " + shortNumber(f) + " is not in [" +
+                                         shortNumber(min) + ", " + shortNumber(max) + "]");
+    out = f;
+    return true;
+}
+
+bool JsonFields::integer(const Json& obj, const std::string& path, std::string_view key, int& out,
+                         int min, int max) {
+    const Json* v = member(obj, path, key);
+    if (!v) return false;
+    if (!v->is_number_integer())
+        return fail(join(path, key),
+                    "wrong type: expected a whole number, found " +
+                        (v->is_number() ? std::string("a fraction") : typeName(*v)));
+    const long long n = v->get<long long>();
+    if (n < min || n > max)
+        return fail(join(path, key), "out of range: " + std::to_string(n) + " is not in [" +
+                                         std::to_string(min) + ", " + std::to_string(max) + "]");
+    out = int(n);
+    return true;
+}
+
+bool JsonFields::boolean(const Json& obj, const std::string& path, std::string_view key,
+                         bool& out) {
+    const Json* v = member(obj, path, key);
+    if (!v) return false;
+    if (!v->is_boolean())
+        return fail(join(path, key), "wrong type: expected a bool, found " + typeName(*v));
+    out = v->get<bool>();
+    return true;
+}
+
+bool JsonFields::string(const Json& obj, const std::string& path, std::string_view key,
+                        std::string& out) {
+    const Json* v = member(obj, path, key);
+    if (!v) return false;
+    if (!v->is_string())
+        return fail(join(path, key), "wrong type: expected a string, found " + typeName(*v));
+    out = v->get<std::string>();
+    return true;
+}
+
+bool JsonFields::choice(const Json& obj, const std::string& path, std::string_view key,
+                        std::string& out, std::initializer_list<std::string_view> allowed,
+                        std::string_view what) {
+    std::string s;
+    if (!string(obj, path, key, s)) return false;
+    for (std::string_view a : allowed) {
+        if (a == s) {
+            out = s;
+            return true;
+        }
+    }
+    std::string list;
+    for (std::string_view a : allowed)
+        list += (list.empty() ? "" : ", ") + std::string(a);
+    return fail(join(path, key),
+                "unknown " + std::string(what) + " '" + s + "' (one of: " + list + ")");
+}
+
+bool JsonFields::vec3(const Json& obj, const std::string& path, std::string_view key, Vec3& out,
+                      bool positive) {
+    const Json* v = member(obj, path, key);
+    if (!v) return false;
+    const std::string at = join(path, key);
+    if (!v->is_array() || v->size() != 3)
+        return fail(
+            at, "wrong type: expected [x, y, z], found " +
+                    (v->is_array() ? "an array of " + std::to_string(v->size()) : typeName(*v)));
+    float c[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!numberValue((*v)[i], index(at, i), c[i])) return false;
+        if (positive && !(c[i] > 0))
+            return fail(index(at, i),
+                        "out of range: a size must be above 0, found " + shortNumber(c[i]));
+    }
+    out = {c[0], c[1], c[2]};
+    return true;
+}
+
+bool JsonFields::vec2(const Json& obj, const std::string& path, std::string_view key, Vec2& out,
+                      bool positive) {
+    const Json* v = member(obj, path, key);
+    if (!v) return false;
+    const std::string at = join(path, key);
+    if (!v->is_array() || v->size() != 2)
+        return fail(
+            at, "wrong type: expected [x, y], found " +
+                    (v->is_array() ? "an array of " + std::to_string(v->size()) : typeName(*v)));
+    float c[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!numberValue((*v)[i], index(at, i), c[i])) return false;
+        if (positive && !(c[i] > 0))
+            return fail(index(at, i),
+                        "out of range: a size must be above 0, found " + shortNumber(c[i]));
+    }
+    out = {c[0], c[1]};
+    return true;
+}
+
+bool JsonFields::color(const Json& obj, const std::string& path, std::string_view key, Color& out) {
+    const Json* v = member(obj, path, key);
+    if (!v) return false;
+    const std::string at = join(path, key);
+    if (!v->is_array() || (v->size() != 3 && v->size() != 4))
+        return fail(
+            at, "wrong type: expected [r, g, b] or [r, g, b, a], found " +
+                    (v->is_array() ? "an array of " + std::to_string(v->size()) : typeName(*v)));
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < v->size(); ++i) {
+        if (!numberValue((*v)[i], index(at, i), c[i])) return false;
+        if (c[i] < 0 || c[i] > 1)
+            return fail(index(at, i),
+                        "out of range: a colour channel is in [0, 1], found " + shortNumber(c[i]));
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+const JsonFields::Json* JsonFields::array(const Json& obj, const std::string& path,
+                                          std::string_view key, bool nonEmpty,
+                                          std::string_view emptyReason) {
+    const Json* v = member(obj, path, key);
+    if (!v) return nullptr;
+    if (!v->is_array()) {
+        fail(join(path, key), "wrong type: expected an array, found " + typeName(*v));
+        return nullptr;
+    }
+    if (nonEmpty && v->empty()) {
+        fail(join(path, key), std::string(emptyReason));
+        return nullptr;
+    }
+    return v;
+}
+
+const JsonFields::Json* JsonFields::object(const Json& obj, const std::string& path,
+                                           std::string_view key) {
+    const Json* v = member(obj, path, key);
+    if (!v) return nullptr;
+    if (!v->is_object()) {
+        fail(join(path, key), "wrong type: expected an object, found " + typeName(*v));
+        return nullptr;
+    }
+    return v;
+}
+
+bool parseJsonText(std::string_view text, const std::string& fileName, nlohmann::json& out,
+                   DataError& error) {
+    // Comments are allowed: the level files open with a note on where things are.
+    out = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
+    if (out.is_discarded()) {
+        error = {fileName, "", "not valid JSON"};
+        return false;
+    }
+    return true;
+}
+
+bool readTextFile(const std::string& path, std::string& out, DataError& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = {path, "", "cannot be read"};
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+} // namespace kb

@@ -1,0 +1,163 @@
+// The level catalogue's loader: reads data/lessons.json and data/level_maps.json of the data
+// directory in use, validates them and keeps the result for the rest of the run. A fault is
+// logged with the file, the field and the reason; the part it concerns stays empty, so the
+// screens built from it show no entries instead of wrong ones.
+
+#include "data/level_catalogue.h"
+
+#include "core/log.h"
+#include "data/data_directory.h"
+#include "data/json_fields.h"
+
+#include <initializer_list>
+#include <map>
+#include <string_view>
+
+namespace kb {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kLessonCount = 30;
+constexpr std::size_t kParkingCount = 30;
+constexpr std::size_t kLicenseCount = 20;
+
+// Reads and parses one file; logs and returns false when it cannot.
+bool readJson(const std::string& path, Json& out) {
+    std::string text;
+    DataError error;
+    if (!readTextFile(path, text, error) || !parseJsonText(text, path, out, error)) {
+        Log::error("level catalogue: " + error.message());
+        return false;
+    }
+    return true;
+}
+
+// An array member of exactly `count` entries.
+const Json* fixedArray(JsonFields& r, const Json& doc, std::string_view key, std::size_t count) {
+    const Json* list = r.array(doc, "", key, true);
+    if (!list) return nullptr;
+    if (list->size() != count) {
+        r.fail(std::string(key), "expected " + std::to_string(count) + " entries, found " +
+                                     std::to_string(list->size()));
+        return nullptr;
+    }
+    return list;
+}
+
+bool nonEmptyString(JsonFields& r, const Json& o, const std::string& at, std::string_view key,
+                    std::string& out) {
+    if (!r.string(o, at, key, out)) return false;
+    if (out.empty()) return r.fail(JsonFields::join(at, key), "must not be empty");
+    return true;
+}
+
+// A picture of the sign painter: a "sign_" or "tutorial_" name.
+bool signPicture(JsonFields& r, const Json& o, const std::string& at, std::string& out) {
+    if (!nonEmptyString(r, o, at, "sign", out)) return false;
+    if (out.rfind("sign_", 0) != 0 && out.rfind("tutorial_", 0) != 0)
+        return r.fail(JsonFields::join(at, "sign"),
+                      "'" + out + "' is not a sign picture (sign_... or tutorial_...)");
+    return true;
+}
+
+std::vector<LessonText> loadLessons(const std::string& path) {
+    Json doc;
+    if (!readJson(path, doc)) return {};
+    JsonFields r(path);
+    std::vector<LessonText> lessons;
+    if (const Json* list = fixedArray(r, doc, "lessons", kLessonCount)) {
+        for (std::size_t i = 0; i < list->size() && r.ok(); ++i) {
+            const std::string at = JsonFields::index("lessons", i);
+            LessonText lesson;
+            if (nonEmptyString(r, (*list)[i], at, "name", lesson.name) &&
+                nonEmptyString(r, (*list)[i], at, "description", lesson.description) &&
+                signPicture(r, (*list)[i], at, lesson.sign))
+                lessons.push_back(std::move(lesson));
+        }
+    }
+    if (!r.ok()) {
+        Log::error("level catalogue: " + r.error().message() + "; no lesson texts");
+        return {};
+    }
+    return lessons;
+}
+
+LevelEnvironment environmentNamed(std::string_view name) {
+    if (name == "NIGHT") return LevelEnvironment::NIGHT;
+    if (name == "airport") return LevelEnvironment::airport;
+    if (name == "openArea") return LevelEnvironment::openArea;
+    return LevelEnvironment::DAY;
+}
+
+// One map of the file. Lessons and licence levels are driven by day or night; parking levels
+// at the airport or in the open area (the loading panel routes nothing else). A map with a
+// fault is left empty, the others still load.
+std::vector<MapButton> loadMap(const Json& doc, const std::string& path, std::string_view key,
+                               std::size_t count, std::initializer_list<std::string_view> allowed) {
+    JsonFields r(path);
+    std::vector<MapButton> buttons;
+    if (const Json* list = fixedArray(r, doc, key, count)) {
+        for (std::size_t i = 0; i < list->size() && r.ok(); ++i) {
+            const std::string at = JsonFields::index(std::string(key), i);
+            std::string env;
+            MapButton button;
+            if (!r.choice((*list)[i], at, "environment", env, allowed, "environment") ||
+                !r.number((*list)[i], at, "lerpAmount", button.lerpAmount, 0, 1))
+                break;
+            button.environment = environmentNamed(env);
+            buttons.push_back(button);
+        }
+    }
+    if (!r.ok()) {
+        Log::error("level catalogue: " + r.error().message() + "; the " + std::string(key) +
+                   " map has no levels");
+        return {};
+    }
+    return buttons;
+}
+
+// The result screen restarts odd parking levels at the airport and even ones in the car
+// park, so the map must say the same, or a restart would move the level elsewhere.
+void checkParkingPlaces(std::vector<MapButton>& parking, const std::string& path) {
+    for (std::size_t i = 0; i < parking.size(); ++i) {
+        const bool airport = parking[i].environment == LevelEnvironment::airport;
+        if (airport != (i % 2 == 1)) {
+            Log::error("level catalogue: " + path + ": parking[" + std::to_string(i) +
+                       "].environment: " + (i % 2 ? "odd" : "even") +
+                       " parking levels are played " +
+                       (i % 2 ? "at the airport" : "in the open area") +
+                       "; the parking map has no levels");
+            parking.clear();
+            return;
+        }
+    }
+}
+
+LevelCatalogue load(const std::filesystem::path& dir) {
+    LevelCatalogue c;
+    c.lessons = loadLessons((dir / "lessons.json").string());
+    const std::string maps = (dir / "level_maps.json").string();
+    Json doc;
+    if (readJson(maps, doc)) {
+        c.lessonMap = loadMap(doc, maps, "lessons", kLessonCount, {"DAY", "NIGHT"});
+        c.parkingMap = loadMap(doc, maps, "parking", kParkingCount, {"airport", "openArea"});
+        checkParkingPlaces(c.parkingMap, maps);
+        c.licenseMap = loadMap(doc, maps, "license", kLicenseCount, {"DAY", "NIGHT"});
+    }
+    return c;
+}
+
+} // namespace
+
+const LevelCatalogue& levelCatalogue() {
+    // One catalogue per data directory, read the first time it is asked for.
+    static std::map<std::filesystem::path, LevelCatalogue> loaded;
+    const std::filesystem::path dir = dataDirectory();
+    auto it = loaded.find(dir);
+    if (it == loaded.end()) it = loaded.emplace(dir, load(dir)).first;
+    return it->second;
+}
+
+} // namespace kb

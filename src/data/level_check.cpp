@@ -1,0 +1,192 @@
+#include "data/level_check.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kb {
+
+namespace {
+
+constexpr float kCarWidth = 1.8f;
+constexpr float kCarLength = 4.4f;
+
+VolumeSpec volumeOf(const BlockSpec& b) {
+    return {b.position, b.size, b.yaw};
+}
+
+bool isSurface(const BlockSpec& b) {
+    return !b.solid && b.size.y <= 0.05f && b.position.y >= -0.01f;
+}
+
+// Whether ground point (x, z) lies inside the footprint of `v`.
+bool contains(const VolumeSpec& v, float x, float z) {
+    const float yaw = v.yaw * kDegToRad;
+    const float dx = x - v.position.x, dz = z - v.position.z;
+    // The volume's own axes: across (x) and along (z), turned by its yaw.
+    const float across = dx * std::cos(yaw) - dz * std::sin(yaw);
+    const float along = dx * std::sin(yaw) + dz * std::cos(yaw);
+    constexpr float eps = 1e-3f;
+    return std::fabs(across) <= 0.5f * v.size.x + eps && std::fabs(along) <= 0.5f * v.size.z + eps;
+}
+
+bool onSurface(const EnvironmentSpec& env, float x, float z) {
+    for (const BlockSpec& b : env.blocks)
+        if (isSurface(b) && contains(volumeOf(b), x, z)) return true;
+    return false;
+}
+
+// The corners and the centre of a footprint, each of which must be paved.
+bool footprintOnSurface(const EnvironmentSpec& env, const VolumeSpec& v) {
+    const float yaw = v.yaw * kDegToRad;
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    const float hx = 0.5f * v.size.x, hz = 0.5f * v.size.z;
+    const float corners[5][2] = {{0, 0}, {hx, hz}, {hx, -hz}, {-hx, hz}, {-hx, -hz}};
+    for (const auto& k : corners) {
+        // Inverse of contains(): across k[0], along k[1] back to world x, z.
+        const float x = v.position.x + k[0] * c + k[1] * s;
+        const float z = v.position.z - k[0] * s + k[1] * c;
+        if (!onSurface(env, x, z)) return false;
+    }
+    return true;
+}
+
+std::string where(Vec3 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f)", double(p.x), double(p.z));
+    return text;
+}
+
+bool mustNotEnter(RuleKind k) {
+    return k == RuleKind::DonotEnterSign || k == RuleKind::DonotPassSign ||
+           k == RuleKind::DoubleLine || k == RuleKind::BikePathOnly;
+}
+
+bool mustNotStop(RuleKind k) {
+    return k == RuleKind::NoParkingSign || k == RuleKind::DonotBlock;
+}
+
+std::string ruleLabel(const RuleSpec& r, std::size_t index) {
+    return std::string(ruleKindName(r.kind)) + (r.name.empty() ? "" : " \"" + r.name + "\"") +
+           " (rules[" + std::to_string(index) + "])";
+}
+
+struct Placed {
+    std::string field;
+    std::string what;
+    VolumeSpec volume;
+};
+
+void checkLevel(const LevelFile& file, std::size_t index, std::vector<DataError>& out) {
+    const LevelSpec& level = file.levels[index];
+    const std::string base = "levels[" + std::to_string(index) + "]";
+    auto problem = [&](const std::string& field, const std::string& reason) {
+        out.push_back({file.file, base + (field.empty() ? "" : "." + field), reason});
+    };
+
+    const VolumeSpec startCar{level.start.position, {kCarWidth, 1, kCarLength}, level.start.yaw};
+    std::vector<Placed> driven; // where the car must go
+    driven.push_back({"start", "the start", startCar});
+    for (std::size_t k = 0; k < level.route.size(); ++k) {
+        const CheckpointSpec& c = level.route[k];
+        driven.push_back({"route[" + std::to_string(k) + "]",
+                          "checkpoint " + std::to_string(k),
+                          {c.position, c.size, c.yaw}});
+    }
+    std::vector<Placed> boxes;
+    for (std::size_t k = 0; k < level.boxes.size(); ++k) {
+        const ParkingBoxSpec& b = level.boxes[k];
+        boxes.push_back({"boxes[" + std::to_string(k) + "]",
+                         "box " + std::to_string(k),
+                         {b.position, b.size, b.yaw}});
+    }
+
+    for (const EnvironmentSpec& env : file.environments) {
+        for (const Placed& p : driven)
+            if (!onSurface(env, p.volume.position.x, p.volume.position.z))
+                problem(p.field, p.what + " at " + where(p.volume.position) +
+                                     " is off every road surface of " + env.scene);
+        for (const Placed& p : boxes)
+            if (!footprintOnSurface(env, p.volume))
+                problem(p.field, p.what + " at " + where(p.volume.position) +
+                                     " is not wholly on a road surface of " + env.scene);
+
+        std::vector<Placed> grounded = driven;
+        grounded.insert(grounded.end(), boxes.begin(), boxes.end());
+        for (std::size_t k = 0; k < level.obstacles.size(); ++k)
+            grounded.push_back({"obstacles[" + std::to_string(k) + "]",
+                                "obstacle \"" + level.obstacles[k].name + "\"",
+                                volumeOf(level.obstacles[k])});
+        for (std::size_t r = 0; r < level.rules.size(); ++r) {
+            const RuleSpec& rule = level.rules[r];
+            if (rule.kind != RuleKind::ZebraCrossingPeople) continue;
+            const std::string field = "rules[" + std::to_string(r) + "]";
+            for (std::size_t k = 0; k < rule.people.size(); ++k)
+                grounded.push_back({field + ".pedestrians[" + std::to_string(k) + "]",
+                                    "the path of pedestrian " + std::to_string(k),
+                                    pedestrianSweep(rule.people[k])});
+            grounded.push_back(
+                {field + ".peopleHalt", "the pedestrians' far-side volume", rule.peopleHalt});
+        }
+        for (const Placed& p : grounded)
+            for (const BlockSpec& b : env.blocks)
+                if (b.solid && footprintsOverlap(p.volume, volumeOf(b)))
+                    problem(p.field,
+                            p.what + " overlaps " + env.scene + " block \"" + b.name + "\"");
+    }
+
+    for (std::size_t k = 0; k < level.obstacles.size(); ++k) {
+        const BlockSpec& o = level.obstacles[k];
+        auto blocks = [&](const Placed& p) {
+            if (footprintsOverlap(volumeOf(o), p.volume))
+                problem("obstacles[" + std::to_string(k) + "]",
+                        "obstacle \"" + o.name + "\" stands on " + p.what + " (" + p.field + ")");
+        };
+        for (std::size_t d = 1; d < driven.size(); ++d)
+            blocks(driven[d]);
+        for (const Placed& p : boxes)
+            blocks(p);
+    }
+
+    for (std::size_t r = 0; r < level.rules.size(); ++r) {
+        const RuleSpec& rule = level.rules[r];
+        if (!mustNotEnter(rule.kind) && !mustNotStop(rule.kind)) continue;
+        if (mustNotEnter(rule.kind))
+            for (const Placed& p : driven) {
+                // The car standing at the start, or on a checkpoint's centre.
+                const VolumeSpec car{p.volume.position, {kCarWidth, 1, kCarLength}, p.volume.yaw};
+                if (footprintsOverlap(car, rule.volume))
+                    problem(p.field, "a car at " + p.what + " stands in " + ruleLabel(rule, r) +
+                                         ", which it must never enter");
+            }
+        for (const Placed& p : boxes)
+            if (footprintsOverlap(p.volume, rule.volume))
+                problem(p.field, p.what + " lies on " + ruleLabel(rule, r) +
+                                     (mustNotStop(rule.kind) ? ", where stopping is not allowed"
+                                                             : ", which a car must never enter"));
+    }
+}
+
+} // namespace
+
+std::vector<DataError> checkLevelPlacement(const LevelFile& file) {
+    std::vector<DataError> out;
+    for (std::size_t i = 0; i < file.levels.size(); ++i)
+        checkLevel(file, i, out);
+    return out;
+}
+
+std::vector<DataError> checkMapButtons(const std::string& mapFile, const std::string& mapKey,
+                                       int buttons, const LevelFile& levels) {
+    const int have = int(levels.levels.size());
+    if (buttons <= have) return {};
+    const std::string range = have == buttons - 1
+                                  ? std::to_string(have)
+                                  : std::to_string(have) + ".." + std::to_string(buttons - 1);
+    return {{mapFile, mapKey + "[" + range + "]",
+             "map button" + std::string(have == buttons - 1 ? " " : "s ") + range + " of " +
+                 std::to_string(buttons) + " ha" + (have == buttons - 1 ? "s" : "ve") +
+                 " no level in " + levels.file + " (it holds " + std::to_string(have) + " level" +
+                 (have == 1 ? "" : "s") + ")"}};
+}
+
+} // namespace kb

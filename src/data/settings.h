@@ -1,0 +1,31 @@
+#pragma once
+// The run's settings file (--config): addresses, the platform profile and the ad
+// simulation. Everything has a default, so a run needs no file at all.
+
+#include <filesystem>
+#include <string>
+
+namespace kb {
+
+struct Settings {
+    // Platform profile.
+    std::string platform = "Android";
+    std::string applicationId = "com.kerbside.drivingschool";
+    std::string reachability = "wifi"; // wifi, carrier or none
+    bool launchBrowser = false;        // open external pages in the system browser
+    // Addresses (empty: not used).
+    std::string remoteConfigUrl;
+    std::string analyticsUrl;
+    // The garage's link buttons: the privacy policy, the developer's store page and the
+    // store page of this game (the application id is appended).
+    std::string privacyPolicyUrl = "https://kerbside.example/privacy-policy";
+    std::string moreAppsUrl = "https://store.kerbside.example/developer";
+    std::string storeDetailsUrl = "https://store.kerbside.example/details?id=";
+};
+
+// Reads a settings file. Unknown keys and values of the wrong type are reported with
+// a warning and keep their defaults; a file that is not JSON gives false with `error`
+// set, and the defaults.
+bool loadSettings(const std::filesystem::path& file, Settings& settings, std::string& error);
+
+} // namespace kb
