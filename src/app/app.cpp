@@ -61,9 +61,9 @@ int runApp(int argc, char** argv) {
 
     Settings settings;
     if (!options.config.empty()) {
-        std::string error;
+        DataError error;
         if (!loadSettings(options.config, settings, error)) {
-            std::cerr << "--config: " << error << "\n";
+            std::cerr << "--config: " << error.message() << "\n";
             return 2;
         }
     }

@@ -225,12 +225,32 @@ const JsonFields::Json* JsonFields::object(const Json& obj, const std::string& p
 bool parseJsonText(std::string_view text, const std::string& fileName, nlohmann::json& out,
                    DataError& error) {
     // Comments are allowed: the level files open with a note on where things are.
-    out = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
-    if (out.is_discarded()) {
+    try {
+        out = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
         error = {fileName, "", "not valid JSON"};
+        // The byte is 1-based and points just past the character that failed.
+        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        error.line = 1;
+        error.column = 1;
+        for (std::size_t i = 0; i < at; ++i) {
+            if (text[i] == '\n') {
+                ++error.line;
+                error.column = 1;
+            } else {
+                ++error.column;
+            }
+        }
+        // nlohmann's message reads "[json.exception.parse_error.101] parse error at line 3,
+        // column 12: syntax error while parsing ..."; keep what follows the place.
+        const std::string what = e.what();
+        if (const auto colon = what.find(": ", what.find("parse error"));
+            colon != std::string::npos)
+            error.reason += ": " + what.substr(colon + 2);
+        out = nlohmann::json();
         return false;
     }
-    return true;
 }
 
 bool readTextFile(const std::string& path, std::string& out, DataError& error) {

@@ -1,6 +1,7 @@
 #include "data/settings.h"
 
 #include "core/log.h"
+#include "data/json_fields.h"
 #include "device/device.h"
 
 #include <nlohmann/json.hpp>
@@ -24,18 +25,19 @@ void read(const nlohmann::json& j, const char* key, T& out) {
 
 } // namespace
 
-bool loadSettings(const std::filesystem::path& file, Settings& s, std::string& error) {
+bool loadSettings(const std::filesystem::path& file, Settings& s, DataError& error) {
     s = Settings{};
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "cannot read " + file.string();
+        error = {file.string(), "", "cannot be read"};
         return false;
     }
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = file.string() + " is not a JSON object";
+    nlohmann::json j;
+    if (!parseJsonText(text.str(), file.string(), j, error)) return false;
+    if (!j.is_object()) {
+        error = {file.string(), "", "must be a JSON object of settings"};
         return false;
     }
     // "ads" is the ad simulation's section: known, so that a profile carrying it gets no

@@ -2,6 +2,8 @@
 // The run's settings file (--config): addresses, the platform profile and the ad
 // simulation. Everything has a default, so a run needs no file at all.
 
+#include "data/data_error.h"
+
 #include <filesystem>
 #include <string>
 
@@ -24,8 +26,9 @@ struct Settings {
 };
 
 // Reads a settings file. Unknown keys and values of the wrong type are reported with
-// a warning and keep their defaults; a file that is not JSON gives false with `error`
-// set, and the defaults.
-bool loadSettings(const std::filesystem::path& file, Settings& settings, std::string& error);
+// a warning and keep their defaults; a file that cannot be read or is not a JSON object
+// gives false with `error` set (with the line and column of a syntax error), and the
+// defaults.
+bool loadSettings(const std::filesystem::path& file, Settings& settings, DataError& error);
 
 } // namespace kb

@@ -109,7 +109,9 @@ TEST(DataFiles, BadLevelFilesAreRefusedNamingFieldAndReason) {
     }
     const LevelFileResult notJson = parseLevelFile("{\"mode\": 1,", "broken.json");
     ASSERT_FALSE(notJson.file);
-    EXPECT_EQ(notJson.error.message(), "broken.json: not valid JSON");
+    EXPECT_EQ(notJson.error.message(),
+              "broken.json:1:12: not valid JSON: syntax error while parsing object key - "
+              "unexpected end of input; expected string literal");
 }
 
 TEST(DataFiles, BadLicenceFilesAreRefusedNamingFieldAndReason) {
