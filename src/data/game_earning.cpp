@@ -1,9 +1,6 @@
 #include "data/game_earning.h"
 
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <sstream>
+#include "data/json_fields.h"
 
 namespace kb {
 
@@ -22,8 +19,9 @@ GameEarningFileResult refuse(const std::string& file, std::string field, std::st
 GameEarningFileResult parseGameEarningFile(std::string_view jsonText, const std::string& fileName) {
     using Json = nlohmann::json;
     // Comments are allowed: the designers annotate the table.
-    Json doc = Json::parse(jsonText, nullptr, false, true);
-    if (doc.is_discarded()) return refuse(fileName, "", "not valid JSON");
+    Json doc;
+    GameEarningFileResult broken;
+    if (!parseJsonText(jsonText, fileName, doc, broken.error)) return broken;
     if (!doc.is_object()) return refuse(fileName, "", "the top level must be an object");
     auto levels = doc.find("levels");
     if (levels == doc.end()) return refuse(fileName, "levels", "missing field");
@@ -65,11 +63,10 @@ GameEarningFileResult parseGameEarningFile(std::string_view jsonText, const std:
 }
 
 GameEarningFileResult loadGameEarningFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refuse(path, "", "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseGameEarningFile(text.str(), path);
+    GameEarningFileResult r;
+    std::string text;
+    if (!readTextFile(path, text, r.error)) return r;
+    return parseGameEarningFile(text, path);
 }
 
 } // namespace kb
