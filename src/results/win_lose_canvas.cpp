@@ -1,7 +1,21 @@
+// The result screen's behaviour: shows the outcome of the level just played and turns the
+// panel's presses into the payments, routes and car offer of their own files.
+//
+// [SECTION] Visit: opening the screen, the panel for the outcome, the car shown
+// [SECTION] Car offer: the try and buy panels
+// [SECTION] Win panel: the paying presses and the doubled earning
+// [SECTION] Coin counters
+// [SECTION] Exits: Next, restart, home and skip
+
 #include "results/win_lose_canvas.h"
+
+#include "results/car_offer.h"
+#include "results/result_payments.h"
+#include "results/result_routing.h"
 
 #include "audio/audio_listener.h"
 #include "audio/audio_source.h"
+#include "data/level_catalogue.h"
 #include "device/device.h"
 #include "menus/audio_manager.h"
 #include "prefs/prefs.h"
@@ -38,16 +52,10 @@ namespace {
 
 constexpr float kBurstCoinsPerSecond = 3750;
 constexpr float kContinueRateFactor = 0.75f;
-constexpr float kFailureEarning = 100;
-constexpr float kTestModeEarning = 500;
 constexpr float kNextDelaySeconds = 2.5f;
 constexpr float kBurstDelaySeconds = 0.5f;
 constexpr float kFillSeconds = 0.75f;
 constexpr int kLastLabelledLevel = 29;
-constexpr int kSelfCreativeMissions = 30;
-// With two or more locked cars the draw repeats until it finds one; a store whose
-// ownership keys changed under the count could make that endless, so it is bounded.
-constexpr int kMaxCarDraws = 1000;
 
 void setText(Text* t, std::string value) {
     if (t) t->text = std::move(value);
@@ -88,6 +96,16 @@ bool Win_Lose_Canvas::rewardedVideoAvailable() {
     return false;
 }
 
+std::string_view Win_Lose_Canvas::nextLevelScene(int mode, int level) {
+    return resultRouting::nextLevelScene(levelCatalogue(), mode, level);
+}
+
+std::string_view Win_Lose_Canvas::restartScene(int mode, int level) {
+    return resultRouting::restartScene(levelCatalogue(), mode, level);
+}
+
+// [SECTION] Visit: opening the screen, the panel for the outcome, the car shown
+
 void Win_Lose_Canvas::awake() {
     Time::setTimeScale(1);
     if (!instance) instance = this;
@@ -127,34 +145,6 @@ void Win_Lose_Canvas::setLevelLabels() {
     }
 }
 
-void Win_Lose_Canvas::advanceProgress() {
-    PrefStore& p = prefs();
-    const float selected = p.getFloat(keys::SelectedLevel);
-    auto advanceIfFurthest = [&](std::string_view key) {
-        // Only the furthest level reached moves the counter; replays change nothing.
-        if (p.getFloat(key) == selected) p.setFloat(key, p.getFloat(key) + 1);
-    };
-    switch (mode()) {
-    case 0:
-        advanceIfFurthest(keys::LevelMode0Cleared);
-        break;
-    case 1:
-        advanceIfFurthest(keys::LevelMode1Cleared);
-        break;
-    case 2: {
-        float mission = p.getFloat(keys::SelfCreativeMission) + 1;
-        if (int(mission) >= kSelfCreativeMissions) mission = 0;
-        p.setFloat(keys::SelfCreativeMission, mission);
-        break;
-    }
-    case 3:
-        advanceIfFurthest(keys::LevelMode3Cleared);
-        break;
-    default:
-        break;
-    }
-}
-
 void Win_Lose_Canvas::setValues() {
     PrefStore& p = prefs();
     if (AudioManager* audio = AudioManager::instance.get()) {
@@ -178,10 +168,9 @@ void Win_Lose_Canvas::setValues() {
         show(winBG, true);
         setLevelLabels();
         startFill();
-        p.setFloat(keys::LevelEarning, kTestModeEarning);
+        TotalEarningInLevel = resultPayments::fixTestModeEarning(p);
         p.setInt(keys::ownership(0), 1);
         p.setInt(keys::GameStatus, 0);
-        TotalEarningInLevel = p.getFloat(keys::LevelEarning);
         setText(missionEarningText, formatDefault(TotalEarningInLevel));
         setText(doubleRewardText, formatNumber(TotalEarningInLevel * 2, "F0"));
         // Becomes: add OnRewardedComplete to this object once the reward dispatch exists.
@@ -195,37 +184,27 @@ void Win_Lose_Canvas::setValues() {
             show(nextButton, true);
             show(loseBG, false);
             show(winBG, true);
-            float earning = 0;
-            if (L >= 0 && L < int(gameEarning.size())) {
-                earning = float(gameEarning[std::size_t(L)].threeStarEarning);
-            } else {
-                Log::error("Win_Lose_Canvas: the earning table has no entry for level " +
-                           std::to_string(L) + " (" + std::to_string(gameEarning.size()) +
-                           " entries); the level pays 0");
-            }
-            p.setFloat(keys::LevelEarning, earning);
+            TotalEarningInLevel = resultPayments::fixWinEarning(p, gameEarning, L);
             skipRemote("LogLevelCompleteSuccessful");
-            TotalEarningInLevel = p.getFloat(keys::LevelEarning);
-            setText(doubleRewardText, formatDefault(p.getFloat(keys::LevelEarning) * 2));
-            advanceProgress();
+            setText(doubleRewardText, formatDefault(TotalEarningInLevel * 2));
+            resultRouting::recordWin(p);
         } else if (status == 1) {
             setLevelLabels();
             show(skipLevelButton, true);
             setInteractable(nextButton, false);
             show(loseBG, true);
             show(winBG, false);
-            p.setFloat(keys::LevelEarning, kFailureEarning);
-            TotalEarningInLevel = kFailureEarning;
+            TotalEarningInLevel = resultPayments::fixLossEarning(p);
             skipRemote("LogLevelCompleteFailed");
             setText(doubleRewardText, formatNumber(TotalEarningInLevel * 2, "F0"));
         }
         totalRules = p.getInt(keys::RulesFollowed) + p.getInt(keys::RulesNotFollowed);
-        setText(missionEarningText, formatDefault(p.getFloat(keys::LevelEarning)));
-        setText(totalEarnText, formatDefault(p.getFloat(keys::LevelEarning)));
+        setText(missionEarningText, formatDefault(resultPayments::levelEarning(p)));
+        setText(totalEarnText, formatDefault(resultPayments::levelEarning(p)));
     }
 
     // The car offer.
-    if (p.getInt(keys::VehicleToBuy) == 1) {
+    if (carOffer::onTrial(p)) {
         if (carTryPanel) {
             show(carTryPanel->child(0), false);
             show(carTryPanel->child(1), true);
@@ -238,11 +217,7 @@ void Win_Lose_Canvas::setValues() {
         LoadCarToShow();
     }
 
-    // The player's own car comes back on the first screen after a trial without purchase.
-    if (p.getInt(keys::ThirdVisit) == 1) {
-        p.setInt(keys::SelectedVehicleIndex, p.getInt(keys::LastStoredVehicle));
-        p.setInt(keys::ThirdVisit, 0);
-    }
+    carOffer::returnOwnCar(p);
 
     if (!rewardedVideoAvailable()) {
         // An offer the player cannot take would only leave its reward key pending.
@@ -253,68 +228,82 @@ void Win_Lose_Canvas::setValues() {
     }
 }
 
-void Win_Lose_Canvas::CheckUnlockedCar() {
-    PrefStore& p = prefs();
-    for (int i = 0; i < int(tryCars.size()); ++i) {
-        if (p.getInt(keys::ownership(i)) != 1) {
-            ++lockedCars;
-            p.setInt(keys::LastCar, i);
-        }
-    }
-}
-
-void Win_Lose_Canvas::LoadCarToShow() {
-    PrefStore& p = prefs();
-    const int count = int(tryCars.size());
-    if (count == 0) {
-        Log::warning("Win_Lose_Canvas: no car models; no car offered");
-        car = nullptr;
-        return;
-    }
-    for (int draw = 0; draw < kMaxCarDraws; ++draw) {
-        randomCarNumber = Random::range(0, count);
-        if (lockedCars == 0) {
-            selectedCarNo = Random::range(0, count);
-            car = tryCars[std::size_t(selectedCarNo)];
-            return;
-        }
-        if (lockedCars == 1) {
-            selectedCarNo = p.getInt(keys::LastCar);
-            car = tryCar(selectedCarNo, "only locked car");
-            return;
-        }
-        if (randomCarNumber == p.getInt(keys::LastVehcleNo)) continue;
-        if (p.getInt(keys::ownership(randomCarNumber)) == 1) continue;
-        p.setInt(keys::LastVehcleNo, randomCarNumber);
-        car = tryCars[std::size_t(randomCarNumber)];
-        selectedCarNo = randomCarNumber;
-        return;
-    }
-    Log::warning("Win_Lose_Canvas: " + std::to_string(lockedCars) +
-                 " locked cars counted but none found to offer; offering car " +
-                 std::to_string(p.getInt(keys::LastCar)));
-    selectedCarNo = p.getInt(keys::LastCar);
-    car = tryCar(selectedCarNo, "fallback offer");
-}
-
-void Win_Lose_Canvas::pay(float amount) {
-    PrefStore& p = prefs();
-    p.setFloat(keys::TotalEarning, p.getFloat(keys::TotalEarning) + amount);
-}
-
 void Win_Lose_Canvas::click() {
     AudioManager::playClick();
 }
+
+// [SECTION] Car offer: the try and buy panels
+
+void Win_Lose_Canvas::CheckUnlockedCar() {
+    lockedCars += carOffer::countLockedCars(prefs(), int(tryCars.size()));
+}
+
+void Win_Lose_Canvas::LoadCarToShow() {
+    const carOffer::Choice c = carOffer::chooseCar(prefs(), int(tryCars.size()), lockedCars);
+    if (c.car < 0) {
+        car = nullptr;
+        return;
+    }
+    randomCarNumber = c.lastDraw;
+    selectedCarNo = c.car;
+    car = c.fromStore ? tryCar(c.car, c.fromStore) : tryCars[std::size_t(c.car)];
+}
+
+void Win_Lose_Canvas::GetCarAd() {
+    if (device().reachability() == Reachability::NotReachable) {
+        Log::info("Win_Lose_Canvas: no internet connection; car video not requested");
+        return;
+    }
+    PrefStore& p = prefs();
+    if (isInTestMode) p.setInt(keys::FreeCash, 1);
+    carOffer::requestCarVideo(p);
+    if (isMobile()) skipRemote("ShowRewardedVideo");
+}
+
+void Win_Lose_Canvas::CallToGetCar() {
+    setInteractable(carTryPanel, false);
+    GameObject* offer = carTryPanel ? carTryPanel->child(0) : nullptr;
+    if (offer) {
+        show(offer->child(0), false);
+        show(offer->child(1), true);
+    }
+}
+
+void Win_Lose_Canvas::LetsDrive() {
+    PrefStore& p = prefs();
+    carOffer::lendCar(p, selectedCarNo);
+    NextBtnFun();
+    // Set after Next: when Next leaves at once, its exit ends trials, and this one has
+    // not started yet.
+    carOffer::startTrial(p);
+}
+
+void Win_Lose_Canvas::CounterCar() {
+    const int remaining = AdTimes - AdCounter - 1;
+    setText(watchAdForCarTxt, std::to_string(remaining) + " TIME'S AD");
+    ++AdCounter;
+    if (AdCounter == AdTimes) {
+        setInteractable(carTryPanel, false);
+        GameObject* buy = carTryPanel ? carTryPanel->child(1) : nullptr;
+        if (buy) {
+            show(buy->child(1), false);
+            show(buy->child(2), true);
+        }
+        carOffer::buyCarOnTrial(prefs());
+    }
+}
+
+// [SECTION] Win panel: the paying presses and the doubled earning
 
 void Win_Lose_Canvas::CollectEarning() {
     click();
     show(coinsBurstFX, true);
     if (watchAdButton) watchAdButton->interactable = false;
-    pay(prefs().getFloat(keys::LevelEarning));
+    resultPayments::payLevelEarning(prefs());
 }
 
 void Win_Lose_Canvas::NoThankxComplete() {
-    pay(prefs().getFloat(keys::LevelEarning));
+    resultPayments::payLevelEarning(prefs());
     show(victoryLosePanel, false);
     show(starsFX, false);
     Meow();
@@ -347,179 +336,21 @@ void Win_Lose_Canvas::DoubleCashAd() {
 
 void Win_Lose_Canvas::afterDoubleCashVideoCompleted() {
     PrefStore& p = prefs();
-    pay(p.getFloat(keys::LevelEarning) * 2);
+    resultPayments::payLevelEarning(p, 2);
     show(doubleDialouge, false);
     if (watchAdButton) show(&watchAdButton->gameObject(), false);
     show(noThanksLevelComplete, false);
     show(totalEarnDialouge, true);
-    setText(totalEarnText, formatDefault(p.getFloat(keys::TotalEarning)));
+    setText(totalEarnText, formatDefault(resultPayments::balance(p)));
     show(coinsBurstFX, true);
     show(homeNextContinueParent, true);
     burstCounter();
 }
 
-void Win_Lose_Canvas::GetCarAd() {
-    if (device().reachability() == Reachability::NotReachable) {
-        Log::info("Win_Lose_Canvas: no internet connection; car video not requested");
-        return;
-    }
-    PrefStore& p = prefs();
-    if (isInTestMode) p.setInt(keys::FreeCash, 1);
-    p.setInt(p.getInt(keys::VehicleToBuy) == 1 ? keys::Ad3Times : keys::MissionCompletCar, 1);
-    if (isMobile()) skipRemote("ShowRewardedVideo");
-}
-
-void Win_Lose_Canvas::CallToGetCar() {
-    setInteractable(carTryPanel, false);
-    GameObject* offer = carTryPanel ? carTryPanel->child(0) : nullptr;
-    if (offer) {
-        show(offer->child(0), false);
-        show(offer->child(1), true);
-    }
-}
-
-void Win_Lose_Canvas::LetsDrive() {
-    PrefStore& p = prefs();
-    p.setInt(keys::LastStoredVehicle, p.getInt(keys::SelectedVehicleIndex));
-    p.setInt(keys::SelectedVehicleIndex, selectedCarNo);
-    NextBtnFun();
-    p.setInt(keys::VehicleToBuy, 1);
-}
-
-void Win_Lose_Canvas::CounterCar() {
-    const int remaining = AdTimes - AdCounter - 1;
-    setText(watchAdForCarTxt, std::to_string(remaining) + " TIME'S AD");
-    ++AdCounter;
-    if (AdCounter == AdTimes) {
-        setInteractable(carTryPanel, false);
-        GameObject* buy = carTryPanel ? carTryPanel->child(1) : nullptr;
-        if (buy) {
-            show(buy->child(1), false);
-            show(buy->child(2), true);
-        }
-        PrefStore& p = prefs();
-        p.setInt(keys::ownership(p.getInt(keys::SelectedVehicleIndex)), 1);
-        p.setInt(keys::ThreeTimeAdBuy, 1);
-    }
-}
-
-void Win_Lose_Canvas::NextBtnFun() {
-    click();
-    if (coinsBurstFX && coinsBurstFX->activeSelf()) {
-        waitForNextBTnClick();
-        return;
-    }
-    show(coinsBurstFX, true);
-    pay(prefs().getFloat(keys::LevelEarning));
-    burstCounter();
-    invoke("waitForNextBTnClick", kNextDelaySeconds);
-}
-
-void Win_Lose_Canvas::resetVolumeAndTime() {
-    AudioListener::setVolume(1);
-    Time::setTimeScale(1);
-}
-
-void Win_Lose_Canvas::endTrial() {
-    PrefStore& p = prefs();
-    if (p.getInt(keys::VehicleToBuy) == 1) {
-        p.setInt(keys::VehicleToBuy, 0);
-        if (p.getInt(keys::ThreeTimeAdBuy) == 0) p.setInt(keys::ThirdVisit, 1);
-    }
-    if (p.getInt(keys::ThreeTimeAdBuy) == 1) p.setInt(keys::ThreeTimeAdBuy, 0);
-}
-
-void Win_Lose_Canvas::hideShowroom() {
-    if (!tryCars.empty() && tryCars.front() && tryCars.front()->parent())
-        tryCars.front()->parent()->setActive(false);
-}
-
-void Win_Lose_Canvas::load(std::string_view scene) {
-    leaving_ = true;
-    if (!engine().loadScene(scene)) {
-        // The screen stays, with its exits closed: they already paid and advanced, and a
-        // second press must not do either again.
-        Log::error("Win_Lose_Canvas: scene '" + std::string(scene) +
-                   "' was refused; the result screen stays");
-        show(loadingPanel, false);
-    }
-}
-
-std::string_view Win_Lose_Canvas::nextLevelScene(int mode, int level) {
-    switch (mode) {
-    case 0:
-        if (level >= 30) return sceneNames::Garage;
-        if (level == 5 || level >= 10) return sceneNames::Day;
-        if (level >= 0) return sceneNames::LessonsCutscene;
-        break;
-    case 1:
-        if (level >= 30) return sceneNames::Garage;
-        if (level >= 0) return sceneNames::CarParking;
-        break;
-    case 2:
-        return level <= 29 ? sceneNames::SelfCreativeMode : sceneNames::Garage;
-    case 3:
-        return level <= 19 ? sceneNames::LicenseMode : sceneNames::Garage;
-    default:
-        break;
-    }
-    Log::warning("Win_Lose_Canvas: no next scene for mode " + std::to_string(mode) + " level " +
-                 std::to_string(level) + "; going to the garage");
-    return sceneNames::Garage;
-}
-
-std::string_view Win_Lose_Canvas::restartScene(int mode, int level) {
-    switch (mode) {
-    case 0:
-        if (level >= 0 && level <= 29) return sceneNames::Day;
-        break;
-    case 1:
-        if (level >= 0 && level <= 29)
-            return level % 2 == 0 ? sceneNames::CarParking : sceneNames::Airport;
-        break;
-    case 2:
-        return level <= 29 ? sceneNames::SelfCreativeMode : sceneNames::Garage;
-    case 3:
-        return level <= 19 ? sceneNames::LicenseMode : sceneNames::Garage;
-    default:
-        break;
-    }
-    Log::warning("Win_Lose_Canvas: no level to replay for mode " + std::to_string(mode) +
-                 " level " + std::to_string(level) + "; going to the garage");
-    return sceneNames::Garage;
-}
-
-void Win_Lose_Canvas::waitForNextBTnClick() {
-    // A press can run this before its scheduled run; one run per visit.
-    cancelInvoke("waitForNextBTnClick");
-    PrefStore& p = prefs();
-    resetVolumeAndTime();
-    if (gameStatus() == 0) skipRemote("LogTaskSuccessful(\"Game_Complete_Next\", 0)");
-    skipRemote("gameOverNextAds");
-    p.setInt(keys::GameStatus, 0);
-    endTrial();
-    if (level() <= 29) p.setFloat(keys::SelectedLevel, p.getFloat(keys::SelectedLevel) + 1);
-    const int L = level();
-    hideShowroom();
-    show(loadingPanel, true);
-
-    // The third use of Next in the game's life goes to the garage once.
-    if (p.getInt(keys::NormalVisit) != 1) {
-        if (p.getInt(keys::NormalVisitCounter) > 1) {
-            p.setInt(keys::NormalVisitCounter, 2);
-            p.setInt(keys::NormalVisit, 1);
-            load(sceneNames::Garage);
-            return;
-        }
-        p.setInt(keys::NormalVisitCounter, p.getInt(keys::NormalVisitCounter) + 1);
-    }
-    load(nextLevelScene(mode(), L));
-}
-
 void Win_Lose_Canvas::continueEarningPanel() {
     show(coinsBurstFX, true);
     if (watchAdButton) watchAdButton->interactable = false;
-    pay(prefs().getFloat(keys::LevelEarning));
+    resultPayments::payLevelEarning(prefs());
     if (shopMoreMainContinue)
         for (GameObject* c : shopMoreMainContinue->children())
             setInteractable(c, false);
@@ -527,10 +358,13 @@ void Win_Lose_Canvas::continueEarningPanel() {
 }
 
 void Win_Lose_Canvas::noThanxLosePanel() {
-    pay(prefs().getFloat(keys::LevelEarning));
-    setText(shopEarning, formatDefault(prefs().getFloat(keys::TotalEarning)));
+    PrefStore& p = prefs();
+    resultPayments::payLevelEarning(p);
+    setText(shopEarning, formatDefault(resultPayments::balance(p)));
     show(coinsBurstFX, true);
 }
+
+// [SECTION] Coin counters
 
 void Win_Lose_Canvas::burstCounter() {
     invoke("waitCoinBurst", kBurstDelaySeconds);
@@ -541,7 +375,7 @@ void Win_Lose_Canvas::waitCoinBurst() {
 }
 
 Routine Win_Lose_Canvas::startBurstCounter() {
-    const float target = prefs().getFloat(keys::TotalEarning);
+    const float target = resultPayments::balance(prefs());
     float v = 0;
     while (v < target) {
         v = std::clamp(v + Time::deltaTime() * kBurstCoinsPerSecond, 0.0f, target);
@@ -551,7 +385,7 @@ Routine Win_Lose_Canvas::startBurstCounter() {
 }
 
 Routine Win_Lose_Canvas::startCounterAfterContinueClicked() {
-    const float target = prefs().getFloat(keys::TotalEarning);
+    const float target = resultPayments::balance(prefs());
     const float rate = float(coinTickingSpeed) * kContinueRateFactor;
     if (rate <= 0)
         Log::warning("Win_Lose_Canvas: coinTickingSpeed " + std::to_string(coinTickingSpeed) +
@@ -570,46 +404,102 @@ Routine Win_Lose_Canvas::startCounterAfterContinueClicked() {
     }
 }
 
+// [SECTION] Exits: Next, restart, home and skip
+
+void Win_Lose_Canvas::resetVolumeAndTime() {
+    AudioListener::setVolume(1);
+    Time::setTimeScale(1);
+}
+
+void Win_Lose_Canvas::hideShowroom() {
+    if (!tryCars.empty() && tryCars.front() && tryCars.front()->parent())
+        tryCars.front()->parent()->setActive(false);
+}
+
+void Win_Lose_Canvas::load(std::string_view scene) {
+    leaving_ = true;
+    if (!engine().loadScene(scene)) {
+        // The screen stays, with its exits closed: they already paid and advanced, and a
+        // second press must not do either again.
+        Log::error("Win_Lose_Canvas: scene '" + std::string(scene) +
+                   "' was refused; the result screen stays");
+        show(loadingPanel, false);
+    }
+}
+
+void Win_Lose_Canvas::advanceLevel() {
+    PrefStore& p = prefs();
+    if (resultRouting::advancesFrom(levelCatalogue(), mode(), level()))
+        p.setFloat(keys::SelectedLevel, p.getFloat(keys::SelectedLevel) + 1);
+}
+
+void Win_Lose_Canvas::NextBtnFun() {
+    click();
+    if (!resultPayments::nextPays(coinsBurstFX && coinsBurstFX->activeSelf())) {
+        waitForNextBTnClick();
+        return;
+    }
+    show(coinsBurstFX, true);
+    resultPayments::payLevelEarning(prefs());
+    burstCounter();
+    invoke("waitForNextBTnClick", kNextDelaySeconds);
+}
+
+void Win_Lose_Canvas::waitForNextBTnClick() {
+    // A press can run this before its scheduled run; one run per visit.
+    cancelInvoke("waitForNextBTnClick");
+    PrefStore& p = prefs();
+    resetVolumeAndTime();
+    if (gameStatus() == 0) skipRemote("LogTaskSuccessful(\"Game_Complete_Next\", 0)");
+    skipRemote("gameOverNextAds");
+    p.setInt(keys::GameStatus, 0);
+    carOffer::endTrial(p);
+    advanceLevel();
+    const int L = level();
+    hideShowroom();
+    show(loadingPanel, true);
+    if (resultRouting::takesFreshInstallDetour(p)) {
+        load(sceneNames::Garage);
+        return;
+    }
+    load(resultRouting::nextLevelScene(levelCatalogue(), mode(), L));
+}
+
 void Win_Lose_Canvas::restart() {
     PrefStore& p = prefs();
     skipRemote(gameStatus() != 0 ? "LogGameFailedRestart" : "LogGameCompleteRestart");
     p.setInt(keys::GameStatus, 0);
     resetVolumeAndTime();
-    endTrial();
+    carOffer::endTrial(p);
     if (isMobile()) skipRemote("pauseRestartAds");
     show(loadingPanel, true);
     hideShowroom();
     show(starsFX, false);
-    load(restartScene(mode(), level()));
+    load(resultRouting::restartScene(levelCatalogue(), mode(), level()));
     click();
 }
 
 void Win_Lose_Canvas::victoryPanelRestart() {
+    PrefStore& p = prefs();
     show(starsFX, false);
     resetVolumeAndTime();
-    pay(prefs().getFloat(keys::LevelEarning));
-    endTrial();
+    resultPayments::payLevelEarning(p);
+    carOffer::endTrial(p);
     show(loadingPanel, true);
-    const int L = level();
-    if (L >= 0 && L <= 29) {
-        load(sceneNames::Day); // every mode replays in the lesson scene
-    } else {
-        Log::warning("Win_Lose_Canvas: victory restart of level " + std::to_string(L) +
-                     " has no lesson level; going to the garage");
-        load(sceneNames::Garage);
-    }
+    // Every mode replays in the lesson scene.
+    load(resultRouting::lessonReplayScene(levelCatalogue(), level()));
 }
 
 void Win_Lose_Canvas::maninMenu() {
     PrefStore& p = prefs();
     const int status = gameStatus();
-    if (status == 1) pay(p.getFloat(keys::LevelEarning)); // a win was paid by its own panel
+    if (resultPayments::homePays(status)) resultPayments::payLevelEarning(p);
     skipRemote("gameOverHomeAds");
-    setText(TotalEarningTopRightText, formatDefault(p.getFloat(keys::TotalEarning)));
+    setText(TotalEarningTopRightText, formatDefault(resultPayments::balance(p)));
     skipRemote(status != 0 ? "LogGameFailedHome" : "LogGameCompleteHome");
     p.setInt(keys::GameStatus, 0);
     resetVolumeAndTime();
-    endTrial();
+    carOffer::endTrial(p);
     show(loadingPanel, true);
     show(starsFX, false);
     hideShowroom();
@@ -628,21 +518,16 @@ void Win_Lose_Canvas::skipAfterSuccessful() {
     setInteractable(restartBtn, false);
     setInteractable(skipLevelBtn, false);
     if (watchAdButton) watchAdButton->interactable = false;
-    setText(TotalEarningTopRightText, formatDefault(p.getFloat(keys::TotalEarning)));
+    setText(TotalEarningTopRightText, formatDefault(resultPayments::balance(p)));
     p.setInt(keys::GameStatus, 0);
     resetVolumeAndTime();
-    endTrial();
-    advanceProgress(); // the skipped level counts as won
-    if (level() <= 29) p.setFloat(keys::SelectedLevel, p.getFloat(keys::SelectedLevel) + 1);
-    const int L = level();
+    carOffer::endTrial(p);
+    resultRouting::recordWin(p); // the skipped level counts as won
+    advanceLevel();
     hideShowroom();
     show(loadingPanel, true);
-    // No cutscene and no first-visit detour after a skip.
-    const int m = mode();
-    if (m == 0)
-        load(L >= 0 && L <= 29 ? sceneNames::Day : sceneNames::Garage);
-    else
-        load(nextLevelScene(m, L));
+    // No cutscene and no fresh-install detour after a skip.
+    load(resultRouting::skipScene(levelCatalogue(), mode(), level()));
 }
 
 } // namespace kb

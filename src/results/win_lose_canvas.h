@@ -40,6 +40,9 @@
 // the reward dispatch object OnRewardedComplete of the test mode. The offers that need a
 // rewarded video (double earning, try/buy a car, skip level) stay hidden while no rewarded
 // video can play, so no reward key is left pending.
+//
+// The jobs behind the presses have files of their own: what is paid (result_payments.h),
+// where each exit goes (result_routing.h) and which car is offered (car_offer.h).
 
 #include "core/core.h"
 #include "data/game_earning.h"
@@ -139,21 +142,20 @@ public:
     // Whether a rewarded video can be shown in this build (the remote-values facade that
     // requests them is not part of it yet).
     static bool rewardedVideoAvailable();
-    // The scene a Next press loads for mode and the new level number.
+    // The scene a Next press loads for mode and the new level number (by the level
+    // catalogue of the data directory in use).
     static std::string_view nextLevelScene(int mode, int level);
-    // The scene a restart loads for mode and the unchanged level number.
+    // The scene a restart loads for mode and the unchanged level number (likewise).
     static std::string_view restartScene(int mode, int level);
     // True once an exit asked for a scene load during this visit.
     bool leaving() const { return leaving_; }
 
 private:
     void setLevelLabels();
-    void advanceProgress();
-    void endTrial(); // the end-of-trial bookkeeping that every exit runs
+    void advanceLevel(); // Next and a skip move the selected level on
     void resetVolumeAndTime();
     void hideShowroom();
     void load(std::string_view scene);
-    void pay(float amount);
     void click();
     GameObject* tryCar(int index, std::string_view what) const;
     static void skipRemote(std::string_view call);

@@ -1,9 +1,13 @@
-// Where the result screen goes (next level, restart, skip, the first-visit detour) and the
+// Where the result screen goes (next level, restart, skip, the first-visit detour), by the
+// level catalogue or, without level maps, by the levels the game ships with; and the
 // car offer: the trial-car cycle across visits and the choice of the offered car.
 
 #include "results_fixture.h"
 
 #include "../scenes/scene_run.h"
+#include "data/level_catalogue.h"
+#include "results/result_routing.h"
+#include "support/data_copy.h"
 
 #include <set>
 
@@ -117,6 +121,71 @@ TEST_F(ResultRoutes, FreshInstallDetoursToTheGarageOnTheThirdNextOnly) {
     EXPECT_EQ(prefs().getInt(keys::NormalVisitCounter), 2);
 }
 
+// Maps of other sizes than the shipped ones, with the airport where the odd-level rule of the
+// shipped parking map would not put it: the routes follow the catalogue, not fixed counts.
+TEST(ResultRouting, LevelCountsAndTheAirportComeFromTheCatalogue) {
+    LevelCatalogue c;
+    c.lessonMap.resize(12);
+    c.parkingMap.resize(6);
+    c.parkingMap[0].environment = LevelEnvironment::airport;
+    c.parkingMap[4].environment = LevelEnvironment::airport;
+    c.licenseMap.resize(8);
+    struct Case {
+        int mode;
+        int level;
+        std::string next;    // Next to this level
+        std::string restart; // restart of this level
+        bool advances;
+    };
+    const Case cases[] = {
+        {0, 11, "Day", "Day", true},
+        {0, 12, "Garage_Baked", "Garage_Baked", false},
+        {1, 0, "Car_Parking", "Airport", true},
+        {1, 1, "Car_Parking", "Car_Parking", true},
+        {1, 4, "Car_Parking", "Airport", true},
+        {1, 5, "Car_Parking", "Car_Parking", true},
+        {1, 6, "Garage_Baked", "Garage_Baked", false},
+        {2, 29, "Self Creative Mode", "Self Creative Mode", true}, // no map: 30 missions
+        {3, 7, "License Mode", "License Mode", true},
+        {3, 8, "Garage_Baked", "Garage_Baked", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.mode) + "/" + std::to_string(k.level));
+        EXPECT_EQ(resultRouting::nextLevelScene(c, k.mode, k.level), k.next);
+        EXPECT_EQ(resultRouting::restartScene(c, k.mode, k.level), k.restart);
+        EXPECT_EQ(resultRouting::advancesFrom(c, k.mode, k.level), k.advances);
+    }
+    EXPECT_EQ(resultRouting::skipScene(c, 0, 12), "Garage_Baked");
+    EXPECT_EQ(resultRouting::lessonReplayScene(c, 11), "Day");
+    EXPECT_EQ(resultRouting::lessonReplayScene(c, 12), "Garage_Baked");
+}
+
+// A data directory whose level maps do not load: the screen still goes on and replays as the
+// shipped maps would, and says why in the log.
+TEST_F(ResultRoutes, WithoutLevelMapsTheShippedLevelsAreRoutedAndLogged) {
+    const DataCopy data({"cars.json", "earnings.json", "lessons.json"});
+    ASSERT_TRUE(levelCatalogue().parkingMap.empty());
+    const Route next[] = {
+        {0, 28, 29, "Day"}, {0, 29, 30, "Garage_Baked"}, {3, 19, 20, "Garage_Baked"}};
+    for (const Route& r : next) {
+        outcome(0, r.mode, r.level);
+        open().waitForNextBTnClick();
+        EXPECT_EQ(prefs().getFloat(keys::SelectedLevel), float(r.newLevel));
+        EXPECT_EQ(pending(), r.scene) << r.mode << "/" << r.level;
+    }
+    const Route restart[] = {
+        {1, 1, 1, "Airport"}, {1, 2, 2, "Car_Parking"}, {1, 30, 30, "Garage_Baked"}};
+    for (const Route& r : restart) {
+        outcome(1, r.mode, r.level);
+        open().restart();
+        EXPECT_EQ(pending(), r.scene) << r.mode << "/" << r.level;
+    }
+    EXPECT_TRUE(log.contains("the parking map has no levels; routing by the 30 levels the game "
+                             "ships with"))
+        << log.text();
+    EXPECT_TRUE(log.contains("the licence map has no levels; routing by the 20 levels"));
+}
+
 // The engine alone, with the result screen as its only scene: every route is refused.
 struct ResultRoutesBare : test::SceneRun {
     ResultRoutesBare() : SceneRun(false) {}
@@ -226,6 +295,7 @@ TEST_F(ResultRoutes, SeededRandomGivesTheSameOffers) {
         return out;
     };
     EXPECT_EQ(offers(7), offers(7));
+    EXPECT_NE(offers(7), offers(8)) << "the offers follow the seed";
 }
 
 TEST_F(ResultRoutes, TrialCarCycleAcrossThreeVisits) {
