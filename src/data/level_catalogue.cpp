@@ -118,8 +118,9 @@ std::vector<MapButton> loadMap(const Json& doc, const std::string& path, std::st
     return buttons;
 }
 
-// The result screen restarts odd parking levels at the airport and even ones in the car
-// park, so the map must say the same, or a restart would move the level elsewhere.
+// The parking level file lays out even levels in the open area and odd ones at the
+// airport, and the result screen restarts a level where its map entry says it is played,
+// so a map that disagreed with the layout would move a level elsewhere on a restart.
 void checkParkingPlaces(std::vector<MapButton>& parking, const std::string& path) {
     for (std::size_t i = 0; i < parking.size(); ++i) {
         const bool airport = parking[i].environment == LevelEnvironment::airport;
