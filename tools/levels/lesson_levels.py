@@ -450,6 +450,7 @@ def main():
         if new_text != text:
             print("%s is stale: run %s" % (LEVEL_FILE, sys.argv[0]))
             return 1
+        print("%s is up to date" % LEVEL_FILE)
         return 0
     LEVEL_FILE.write_text(new_text)
     print("wrote %d levels to %s" % (len(levels), LEVEL_FILE))

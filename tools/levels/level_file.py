@@ -42,6 +42,10 @@ def write_or_check(level_file, keep, level_texts):
     text = level_file.read_text()
     out = splice(text, keep, level_texts, level_file.name)
     if "--check" in sys.argv[1:]:
-        sys.exit(0 if out == text else 1)
+        if out != text:
+            print("%s is stale: run %s" % (level_file, sys.argv[0]))
+            sys.exit(1)
+        print("%s is up to date" % level_file)
+        sys.exit(0)
     level_file.write_text(out)
     print("wrote %d levels after the first %d to %s" % (len(level_texts), keep, level_file))
