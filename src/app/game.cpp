@@ -158,7 +158,7 @@ bool Game::start() {
             if (!names.empty()) {
                 std::cerr << "; the scenes are:";
                 for (const auto& n : names)
-                    std::cerr << " " << n;
+                    std::cerr << " '" << n << "'";
             }
             std::cerr << "\n";
             return false;

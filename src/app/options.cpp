@@ -2,15 +2,50 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <tuple>
+
+#ifndef KERBSIDE_VERSION
+#define KERBSIDE_VERSION "0"
+#endif
 
 namespace kb {
 
+namespace {
+
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 16384;
+
+// A window side in pixels, or nullopt after saying why.
+std::optional<int> side(const std::string& flag, const std::string& text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < kMinSide ||
+        value > kMaxSide) {
+        std::cerr << flag << ": '" << text << "' is not a whole number of pixels from " << kMinSide
+                  << " to " << kMaxSide << "\n";
+        return std::nullopt;
+    }
+    return value;
+}
+
+const char* const kHelpFooter = R"(
+Exit status: 0 the run ended normally (a script: every line ran); 1 a script's expectation
+or command failed, or the store could not be saved; 2 the command line, the settings file
+or the script did not parse.
+Scenes for --scene: 'Splash' 'Garage_Baked' 'Lessons_Cutscene' 'Day' 'Car_Parking' 'Airport'
+'License Mode' 'Self Creative Mode' 'GameOver' (quote names with spaces).)";
+
+} // namespace
+
 std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
     CLI::App cli{"Kerbside, the driving-school game (desktop edition)", "kerbside"};
-    std::string date;
+    cli.footer(kHelpFooter);
+    cli.set_version_flag("--version", "kerbside " KERBSIDE_VERSION);
+    std::string date, width, height;
     std::string dataDir, script, config;
     cli.add_flag("--headless", o.headless,
                  "run with no window on a virtual clock of 60 frames a second");
@@ -20,9 +55,8 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--config", config, "settings file (JSON): URLs, ad simulation, platform")
         ->check(CLI::ExistingFile);
     cli.add_option("--seed", o.seed, "seed of the random numbers");
-    cli.add_option("--width", o.width, "window or offscreen width")->check(CLI::Range(64, 16384));
-    cli.add_option("--height", o.height, "window or offscreen height")
-        ->check(CLI::Range(64, 16384));
+    cli.add_option("--width", width, "window or offscreen width in pixels (64 to 16384)");
+    cli.add_option("--height", height, "window or offscreen height in pixels (64 to 16384)");
     cli.add_flag("--render", o.render, "with --headless: draw offscreen so that screenshots work");
     std::string size;
     cli.add_option("--size", size, "window or offscreen size WxH (as --width and --height)");
@@ -45,11 +79,19 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
             return 2;
         }
     }
+    for (const auto& [flag, text, out] :
+         {std::tuple{"--width", &width, &o.width}, std::tuple{"--height", &height, &o.height}}) {
+        if (text->empty()) continue;
+        const auto value = side(flag, *text);
+        if (!value) return 2;
+        *out = *value;
+    }
     if (!size.empty()) {
         int w = 0, h = 0;
         char x = 0, extra = 0;
         if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 ||
-            (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 16384 || h > 16384) {
+            (x != 'x' && x != 'X') || w < kMinSide || h < kMinSide || w > kMaxSide ||
+            h > kMaxSide) {
             std::cerr << "--size: '" << size << "' is not WxH (64 to 16384 each, as 1280x720)\n";
             return 2;
         }

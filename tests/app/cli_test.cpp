@@ -77,16 +77,49 @@ TEST_F(CliFixture, AWrongExpectationExitsOneAndABadLineExitsTwo) {
     EXPECT_NE(out.find("found 3"), std::string::npos) << out;
 }
 
-TEST_F(CliFixture, BadCommandLinesExitTwo) {
-    std::string out;
-    EXPECT_EQ(kerbside(common() + " --date 2024-13-01", out), 2);
-    EXPECT_NE(out.find("not a date"), std::string::npos) << out;
-    EXPECT_EQ(kerbside(common() + " --scene NoSuchScene", out), 2);
-    EXPECT_NE(out.find("NoSuchScene"), std::string::npos) << out;
-    EXPECT_EQ(kerbside("--bogus", out), 2);
+TEST_F(CliFixture, BadCommandLinesExitTwoSayingWhy) {
     const fs::path config = write("config.json", "{ not json");
-    EXPECT_EQ(kerbside(common() + " --config " + config.string(), out), 2);
-    EXPECT_NE(out.find("not a JSON object"), std::string::npos) << out;
+    const struct {
+        std::string args;
+        std::string said;
+    } cases[] = {
+        {common() + " --date 2024-13-01", "'2024-13-01' is not a date"},
+        {common() + " --scene NoSuchScene", "no scene named 'NoSuchScene'"},
+        {common() + " --width abc", "--width: 'abc' is not a whole number of pixels from 64"},
+        {common() + " --height 20", "--height: '20' is not a whole number of pixels"},
+        {common() + " --size 800", "--size: '800' is not WxH"},
+        {"--bogus", "--bogus"},
+        {common() + " --config " + config.string(), "config.json:1:4: not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(kerbside(c.args, out), 2) << c.args;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.args << "\n" << out;
+    }
+}
+
+// The help lists every scene the game registers, quoted, and the exit statuses.
+TEST_F(CliFixture, HelpAndVersionTellWhatARunNeeds) {
+    std::string help, refused, version;
+    EXPECT_EQ(kerbside("--help", help), 0);
+    EXPECT_NE(help.find("Exit status: 0"), std::string::npos) << help;
+    EXPECT_EQ(kerbside(common() + " --scene NoSuchScene", refused), 2);
+    // The refusal lists the registered scenes, each in quotes.
+    const auto list = refused.find("the scenes are:");
+    ASSERT_NE(list, std::string::npos) << refused;
+    std::string names = refused.substr(list + 15);
+    int count = 0;
+    for (auto open = names.find('\''); open != std::string::npos; open = names.find('\'', open)) {
+        const auto close = names.find('\'', open + 1);
+        ASSERT_NE(close, std::string::npos) << names;
+        const std::string name = names.substr(open, close - open + 1);
+        EXPECT_NE(help.find(name), std::string::npos) << name << " is missing from --help";
+        ++count;
+        open = close + 1;
+    }
+    EXPECT_GE(count, 9) << refused;
+    EXPECT_EQ(kerbside("--version", version), 0);
+    EXPECT_EQ(version.rfind("kerbside ", 0), 0u) << version;
 }
 
 TEST_F(CliFixture, ScreenshotSaysItNeedsTheWindowedEdition) {
