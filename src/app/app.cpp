@@ -41,6 +41,14 @@ bool readFile(const std::filesystem::path& file, std::string& text) {
 int runApp(int argc, char** argv) {
     RunOptions options;
     if (auto status = parseOptions(argc, argv, options)) return *status;
+    // A script's temporary data folder goes when the run ends, however it ends.
+    struct RemoveTemporaryData {
+        const RunOptions& o;
+        ~RemoveTemporaryData() {
+            std::error_code ignored;
+            if (o.temporaryDataDir && !o.keepData) std::filesystem::remove_all(o.dataDir, ignored);
+        }
+    } removeTemporaryData{options};
 
     // The script is checked whole before anything runs.
     std::optional<Script> script;

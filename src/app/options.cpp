@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <tuple>
+#include <unistd.h>
 
 #ifndef KERBSIDE_VERSION
 #define KERBSIDE_VERSION "0"
@@ -66,6 +67,8 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--date", date, "fix the calendar date (YYYY-MM-DD) that daily rewards read");
     cli.add_flag("--quiet", o.quiet, "write log lines to the log file only");
     cli.add_flag("--mute", o.mute, "play no sound (a windowed run opens no audio device)");
+    cli.add_flag("--keep-data", o.keepData,
+                 "a --script run without --data-dir keeps its temporary data folder");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -102,8 +105,25 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
         std::cerr << "--render goes with --headless (a windowed run draws anyway)\n";
         return 2;
     }
-    o.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
     o.script = script;
+    if (!dataDir.empty()) {
+        o.dataDir = dataDir;
+    } else if (!script.empty()) {
+        // Scripts set and expect store values: they must never play on the player's save.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kerbside-script-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::cerr << "--script: cannot make a temporary data folder in "
+                      << std::filesystem::temp_directory_path().string() << "\n";
+            return 2;
+        }
+        o.dataDir = pattern;
+        o.temporaryDataDir = true;
+        std::cerr << "kerbside: this script plays in the fresh data folder " << pattern
+                  << (o.keepData ? " (kept)" : " (removed at exit; --keep-data keeps it)") << "\n";
+    } else {
+        o.dataDir = defaultDataDir();
+    }
     o.config = config;
     return std::nullopt;
 }

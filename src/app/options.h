@@ -25,10 +25,15 @@ struct RunOptions {
     std::optional<CalendarDate> date;
     bool quiet = false; // log lines go only to the log file
     bool mute = false;  // a windowed run opens no sound device
+    // A script run without --data-dir plays in a fresh folder of its own, never the player's
+    // save; it is removed at exit unless keepData.
+    bool temporaryDataDir = false;
+    bool keepData = false;
 };
 
 // Parses the command line. Returns the exit status to stop with (0 for --help, 2 for a
-// bad command line, after printing why), or nullopt to run.
+// bad command line, after printing why), or nullopt to run. A --script run without
+// --data-dir gets a fresh temporary data folder, made here and named on standard error.
 std::optional<int> parseOptions(int argc, char** argv, RunOptions& options);
 
 // $XDG_DATA_HOME/kerbside, or ~/.local/share/kerbside.

@@ -98,6 +98,28 @@ TEST_F(CliFixture, BadCommandLinesExitTwoSayingWhy) {
     }
 }
 
+// A script run without --data-dir never touches the player's save: it plays in a fresh
+// folder each time (so it can run twice) and leaves nothing behind.
+TEST_F(CliFixture, AScriptWithoutADataFolderPlaysInAFreshOneEachTime) {
+    const fs::path script = write("twice.txt", "expect pref TotalEarning 0\n"
+                                               "set pref float TotalEarning 250\n");
+    const fs::path home = dir / "home";
+    const std::string env =
+        "HOME=" + home.string() + " XDG_DATA_HOME= TMPDIR=" + dir.string() + " ";
+    for (int run = 0; run < 2; ++run) {
+        std::string out;
+        const char* bin = std::getenv("KERBSIDE_TEST_BIN");
+        ASSERT_NE(bin, nullptr);
+        const std::string cmd = env + bin + std::string("/kerbside --headless --quiet --script ") +
+                                script.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+        EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << "run " << run;
+    }
+    EXPECT_FALSE(fs::exists(home / ".local" / "share" / "kerbside"));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("kerbside-script-", 0), std::string::npos)
+            << entry.path() << " was left behind";
+}
+
 // The help lists every scene the game registers, quoted, and the exit statuses.
 TEST_F(CliFixture, HelpAndVersionTellWhatARunNeeds) {
     std::string help, refused, version;
