@@ -10,12 +10,11 @@
 #include "ui/ui_system.h"
 #include "vehicle/keyboard_driving.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 
 namespace kb {
 
@@ -130,27 +129,11 @@ bool useOffscreenRenderer(Game& game, int width, int height, std::string& error)
 }
 
 bool WindowLoop::displayAvailable(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    // SDL falls back to its invisible drivers where no display server answers; a window
-    // there shows nobody anything, unless SDL_VIDEODRIVER asked for one on purpose.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    const bool invisible = (driver == "offscreen" || driver == "dummy") && !(chosen && *chosen);
-    const bool ok = !invisible && SDL_GetNumVideoDisplays() > 0;
-    if (!ok)
-        error = invisible ? "no display server answered (is DISPLAY or WAYLAND_DISPLAY set?)"
-                          : "no screen found";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return ok;
+    return SdlWindowSurface::displayAvailable(error);
 }
 
 std::unique_ptr<WindowLoop> WindowLoop::open(Game& game, int width, int height,
                                              std::string& error) {
-    // Touch arrives as touch only: SDL's mouse copies of it would press twice.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     auto surface = SdlWindowSurface::create("Kerbside", width, height, error);
     if (!surface) return nullptr;
     SdlWindowSurface& window = *surface;
@@ -162,7 +145,6 @@ std::unique_ptr<WindowLoop> WindowLoop::open(Game& game, int width, int height,
     game.useRenderer(std::move(renderer));
     std::unique_ptr<WindowLoop> loop(new WindowLoop(game, window));
     loop->syncScreenSize();
-    SDL_StartTextInput();
     return loop;
 }
 
@@ -177,69 +159,46 @@ void WindowLoop::syncScreenSize() {
 }
 
 void WindowLoop::handleEvents(bool& quit) {
-    // Mouse and touch positions come in window units, y down; the UI wants drawable
-    // pixels, y up.
-    int ww = 1, wh = 1;
-    surface_.windowSize(ww, wh);
-    const float sx = float(width_) / float(std::max(ww, 1));
-    const float sy = float(height_) / float(std::max(wh, 1));
-    auto fromWindow = [&](float x, float y) { return Vec2{x * sx, float(height_) - y * sy}; };
-    auto fromTouch = [&](float x, float y) {
-        return Vec2{x * float(width_), float(height_) * (1 - y)};
-    };
-    // Finger ids are large numbers; the UI tracks pointers 1..9 (0 is the mouse).
-    auto fingerPointer = [](SDL_FingerID id) { return 1 + int(std::uint64_t(id) % 9); };
-
+    events_.clear();
+    surface_.pollEvents(events_);
     UiSystem& ui = game_.ui();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    using Type = WindowEvent::Type;
+    for (const WindowEvent& e : events_) {
         switch (e.type) {
-        case SDL_QUIT:
+        case Type::Quit:
             quit = true;
             break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ui.cancelPointers();
+        case Type::Resized:
+            width_ = e.width;
+            height_ = e.height;
+            ui.setScreenSize(e.width, e.height);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                ui.pointerDown(0, fromWindow(float(e.button.x), float(e.button.y)));
-            else
-                ui.pointerUp(0, fromWindow(float(e.button.x), float(e.button.y)));
+        case Type::FocusLost:
+            ui.cancelPointers();
             break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                ui.pointerMove(0, fromWindow(float(e.motion.x), float(e.motion.y)));
+        case Type::PointerDown:
+            ui.pointerDown(e.pointer, e.position);
             break;
-        case SDL_FINGERDOWN:
-            ui.pointerDown(fingerPointer(e.tfinger.fingerId), fromTouch(e.tfinger.x, e.tfinger.y));
+        case Type::PointerMove:
+            ui.pointerMove(e.pointer, e.position);
             break;
-        case SDL_FINGERMOTION:
-            ui.pointerMove(fingerPointer(e.tfinger.fingerId), fromTouch(e.tfinger.x, e.tfinger.y));
+        case Type::PointerUp:
+            ui.pointerUp(e.pointer, e.position);
             break;
-        case SDL_FINGERUP:
-            ui.pointerUp(fingerPointer(e.tfinger.fingerId), fromTouch(e.tfinger.x, e.tfinger.y));
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = e.type == SDL_KEYDOWN;
-            if (down && e.key.repeat) break;
-            const SDL_Keycode key = e.key.keysym.sym;
+        case Type::KeyDown:
+        case Type::KeyUp: {
+            const bool down = e.type == Type::KeyDown;
             if (down && ui.focusedInput()) {
                 // An edited field takes the keys that edit it.
-                if (key == SDLK_BACKSPACE) ui.deleteLastCharacter();
-                if (key == SDLK_RETURN || key == SDLK_KP_ENTER) ui.submitText();
+                if (e.key == keys::kBackspace) ui.deleteLastCharacter();
+                if (e.key == keys::kReturn || e.key == keys::kPadEnter) ui.submitText();
                 break;
             }
-            KeyboardDriving::key(game_.engine(), int(key), down);
+            KeyboardDriving::key(game_.engine(), e.key, down);
             break;
         }
-        case SDL_TEXTINPUT:
-            if (ui.focusedInput()) ui.typeText(e.text.text);
-            break;
-        default:
+        case Type::Text:
+            if (ui.focusedInput()) ui.typeText(e.text);
             break;
         }
     }
@@ -258,12 +217,12 @@ int WindowLoop::run(const std::atomic<bool>& stop) {
         game_.engine().runFrame(std::max(dt, 0.0001f));
         // The swap waits for vsync where there is one; elsewhere (a virtual display)
         // frames are paced to 60 a second so the loop does not spin.
-        if (SDL_GL_GetSwapInterval() == 0) {
+        if (!surface_.waitsForVsync()) {
             const auto due = now + std::chrono::microseconds(16667);
             const auto left = due - std::chrono::steady_clock::now();
             if (left.count() > 0)
-                SDL_Delay(
-                    Uint32(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+                std::this_thread::sleep_for(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(left));
         }
     }
     Log::info("window closed");

@@ -1,14 +1,18 @@
 #pragma once
-// The windowed edition's loop and the GL renderers of a run. A window run opens an SDL2
-// window with an OpenGL ES 3 context, gives the game a GL renderer drawing into it, and
-// runs frames in real time: mouse and touch go to the UI's pointers, driving keys to
-// the keyboard controls, typed text to the focused input field. Closing the window
-// commits the store and ends the run. `--headless --render` gets the same renderer
-// drawing offscreen, so scripts can take screenshots.
+// The windowed edition's loop and the GL renderers of a run. A window run opens the
+// game's window (render/sdl_window_surface.h) with an OpenGL ES 3 context, gives the
+// game a GL renderer drawing into it, and runs frames in real time, handing the window's
+// events on: pointers to the UI, driving keys to the keyboard controls, typed text to
+// the focused input field. Closing the window commits the store and ends the run.
+// `--headless --render` gets the same renderer drawing offscreen, so scripts can take
+// screenshots.
+
+#include "render/window_events.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kb {
 
@@ -43,8 +47,8 @@ bool useOffscreenRenderer(Game& game, int width, int height, std::string& error)
 
 class WindowLoop {
 public:
-    // Whether a window can be opened here (SDL finds a video driver and a display);
-    // false with the reason.
+    // Whether a window can be opened here (a video driver and a display); false with the
+    // reason.
     static bool displayAvailable(std::string& error);
 
     // Opens the window and gives the game its renderer, or returns null with the reason
@@ -63,6 +67,7 @@ private:
     Game& game_;
     SdlWindowSurface& surface_; // owned by the game's renderer
     int width_ = 0, height_ = 0;
+    std::vector<WindowEvent> events_; // kept so steady frames do not allocate
 };
 
 } // namespace kb

@@ -116,7 +116,7 @@ private:
     GlyphAtlas font_;
 
     unsigned meshProgram_ = 0, uiProgram_ = 0;
-    int meshUniforms_[16] = {}; // locations, by the order in the .cpp
+    int meshUniforms_[16] = {}; // locations, by the order in gl_programs.h
     int uiUniforms_[4] = {};
     unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
     int width_ = 0, height_ = 0;

@@ -1,0 +1,27 @@
+# Turns the GL backend's shader files into one C++ header of string constants, so the
+# shaders are edited as GLSL and still ship inside the binary. Run as a build step:
+#   cmake -DOUTPUT=<header> -DSHADERS="<a.vert;b.frag>" -P embed_shaders.cmake
+# Each file NAME.KIND becomes kb::gl::shaders::kNameKind (mesh.vert: kMeshVert).
+if(NOT OUTPUT OR NOT SHADERS)
+  message(FATAL_ERROR "embed_shaders.cmake needs OUTPUT and SHADERS")
+endif()
+set(text "#pragma once\n// Generated from src/platform/render/shaders by embed_shaders.cmake; edit those files.\n\nnamespace kb::gl::shaders {\n")
+foreach(shader IN LISTS SHADERS)
+  get_filename_component(stem ${shader} NAME_WE)
+  get_filename_component(kind ${shader} LAST_EXT)
+  string(SUBSTRING ${kind} 1 -1 kind)
+  set(name "")
+  foreach(part ${stem} ${kind})
+    string(SUBSTRING ${part} 0 1 first)
+    string(SUBSTRING ${part} 1 -1 rest)
+    string(TOUPPER ${first} first)
+    string(APPEND name ${first}${rest})
+  endforeach()
+  file(READ ${shader} source)
+  if(source MATCHES "\\)glsl\"")
+    message(FATAL_ERROR "${shader} holds the literal's end marker )glsl\"")
+  endif()
+  string(APPEND text "\ninline constexpr const char* k${name} = R\"glsl(${source})glsl\";\n")
+endforeach()
+string(APPEND text "\n} // namespace kb::gl::shaders\n")
+file(WRITE ${OUTPUT} "${text}")
