@@ -2,9 +2,10 @@
 # Installs what is missing, builds and starts the game in its window on the splash.
 # Arguments go to kerbside (bash scripts/play.sh --scene Car_Parking).
 #
-# Where no display answers (no DISPLAY or WAYLAND_DISPLAY, as on a server), it says so
-# and plays lesson mission 1 with the autopilot in a window on a virtual display
-# (xvfb-run), saving screenshots into screenshots/run-<time>/, which it names at the end.
+# Where no display answers (no DISPLAY or WAYLAND_DISPLAY, as on a server), it says so and
+# runs the game in a window on a virtual display (xvfb-run): with arguments, exactly as
+# given; with none, a demo that plays lesson mission 1 with the autopilot and saves
+# screenshots into screenshots/run-<time>/, which it names at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,6 +18,11 @@ headless=0
 for a in "$@"; do [[ $a == --headless ]] && headless=1; done
 if ((headless)) || [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
   exec "$game" "$@"
+fi
+
+if (($#)); then
+  echo "play.sh: no display here (DISPLAY and WAYLAND_DISPLAY are unset); running on a virtual display (xvfb-run)"
+  exec xvfb-run -a -s "-screen 0 2560x1440x24" "$game" "$@"
 fi
 
 shots="$PWD/screenshots/run-$(date -u +%Y%m%d-%H%M%S)"
@@ -45,7 +51,7 @@ script="$shots/autopilot.txt"
 size=1280x720
 status=0
 xvfb-run -a -s "-screen 0 ${size}x24" "$game" --size "$size" --data-dir "$shots/data" \
-  --quiet --script "$script" "$@" || status=$?
+  --quiet --script "$script" || status=$?
 echo "play.sh: the run ended with status $status (its log: $shots/data/kerbside.log); screenshots in $shots:"
 ls "$shots"/*.png 2>/dev/null | sed 's/^/  /' || echo "  (none)"
 exit "$status"
