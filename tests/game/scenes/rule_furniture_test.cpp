@@ -3,6 +3,11 @@
 // pedestrians never meet a checker, and bad furniture is refused with its field path and
 // reason. What is checked is taken from the shipped files, so that a level written anew
 // keeps the tests meaningful.
+//
+// [SECTION] Built as named          each entry of a level file against what was built of it
+// [SECTION] Where the car meets it  checkers on their level's route, every kind in a mission
+// [SECTION] In play                 crossings, the U-turn ban, traffic, indicator buttons
+// [SECTION] Refused                 bad furniture named by field and reason
 
 #include "scene_run.h"
 
@@ -53,6 +58,8 @@ using namespace kb;
 using Json = nlohmann::json;
 
 namespace {
+
+// [SECTION] Built as named
 
 std::string fileText(const char* file) {
     std::ifstream in(dataDirectory() / file);
@@ -295,6 +302,8 @@ TEST_F(DayRules, EveryPieceALevelNamesIsBuiltAsItsEntrySays) {
     }
 }
 
+// [SECTION] Where the car meets it
+
 // Distance on the ground from the segment a..b to the footprint of `v` (0 where it crosses).
 float segmentToFootprint(Vec3 a, Vec3 b, const VolumeSpec& v) {
     const float yaw = v.yaw * kDegToRad;
@@ -367,6 +376,26 @@ TEST(RuleFurniture, EveryCheckerLiesOnItsLevelsRouteAndEveryBanBesideIt) {
         }
     }
 }
+
+TEST(DayMissions, TogetherMeetEveryCheckerKindAndMissionOneKeepsItsLesson) {
+    const LevelFileResult day = parseLevelFile(dayText(), "day.json");
+    ASSERT_TRUE(day.file) << day.error.message();
+    std::set<RuleKind> met;
+    for (const LevelSpec& level : day.file->levels)
+        for (const RuleSpec& rule : level.rules)
+            met.insert(rule.kind);
+    for (int k = 0; k < kRuleKindCount; ++k)
+        EXPECT_TRUE(met.count(RuleKind(k))) << ruleKindName(RuleKind(k)) << " is in no mission";
+
+    std::set<RuleKind> first;
+    for (const RuleSpec& rule : day.file->levels.front().rules)
+        first.insert(rule.kind);
+    EXPECT_TRUE(first.count(RuleKind::StopSign));
+    EXPECT_TRUE(first.count(RuleKind::SpeedLimitSign));
+    EXPECT_TRUE(first.count(RuleKind::TrafficLightManager));
+}
+
+// [SECTION] In play
 
 // The crossing released by its yield sign: the pedestrians walk over into the far-side
 // volume, the traffic halt lifts, and no checker took a pedestrian for the player's car.
@@ -493,23 +522,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, EveryGameplaySceneIndicators,
                              return name;
                          });
 
-TEST(DayMissions, TogetherMeetEveryCheckerKindAndMissionOneKeepsItsLesson) {
-    const LevelFileResult day = parseLevelFile(dayText(), "day.json");
-    ASSERT_TRUE(day.file) << day.error.message();
-    std::set<RuleKind> met;
-    for (const LevelSpec& level : day.file->levels)
-        for (const RuleSpec& rule : level.rules)
-            met.insert(rule.kind);
-    for (int k = 0; k < kRuleKindCount; ++k)
-        EXPECT_TRUE(met.count(RuleKind(k))) << ruleKindName(RuleKind(k)) << " is in no mission";
-
-    std::set<RuleKind> first;
-    for (const RuleSpec& rule : day.file->levels.front().rules)
-        first.insert(rule.kind);
-    EXPECT_TRUE(first.count(RuleKind::StopSign));
-    EXPECT_TRUE(first.count(RuleKind::SpeedLimitSign));
-    EXPECT_TRUE(first.count(RuleKind::TrafficLightManager));
-}
+// [SECTION] Refused
 
 // A level of the shipped town with one piece of furniture added or changed.
 struct BadRule {
