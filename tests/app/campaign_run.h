@@ -1,10 +1,15 @@
 #pragma once
 // One level of the campaign played by the autopilot through real physics, from its scene
-// load to the result scene, as the campaign tests of every mode do it.
+// load to the result scene, as the campaign tests of every mode do it. A level is played
+// only once the game's own level check passes it, so that a level that cannot be won is
+// named with the field to fix rather than left for the autopilot to stumble on.
 
 #include "app/autopilot.h"
 #include "app/game.h"
 #include "core/core.h"
+#include "data/data_directory.h"
+#include "data/level_check.h"
+#include "data/level_data.h"
 #include "prefs/prefs.h"
 #include "state/keys.h"
 
@@ -21,11 +26,30 @@ struct CampaignRun {
     std::string failure;     // why it did not reach the result scene
 };
 
-// Loads `scene` at level `level` of mode `mode` and drives it under the autopilot until
-// "GameOver", for at most `limitSeconds` on the clock.
-inline CampaignRun playLevel(Game& game, float mode, int level, const std::string& scene,
-                             double limitSeconds) {
+// What the loader and the level check find wrong with level `level` of `file` (a path
+// under the data directory, such as "levels/day.json"), one problem a line; empty when
+// nothing is.
+inline std::string levelProblems(const std::string& file, int level) {
+    const LevelFileResult r = loadLevelFile((dataDirectory() / file).string());
+    if (!r.file) return r.error.message();
+    if (level < 0 || level >= int(r.file->levels.size()))
+        return file + " has no level " + std::to_string(level);
+    const std::string field = "levels[" + std::to_string(level) + "]";
+    std::string problems;
+    for (const DataError& e : checkLevelPlacement(*r.file))
+        if (e.field == field || e.field.starts_with(field + ".")) problems += e.message() + "\n";
+    return problems;
+}
+
+// Checks level `level` of `file`, then loads `scene` at that level of mode `mode` and
+// drives it under the autopilot until "GameOver", for at most `limitSeconds` on the clock.
+inline CampaignRun playLevel(Game& game, const std::string& file, float mode, int level,
+                             const std::string& scene, double limitSeconds) {
     CampaignRun run;
+    if (const std::string problems = levelProblems(file, level); !problems.empty()) {
+        run.failure = "the level check refuses it:\n" + problems;
+        return run;
+    }
     Engine& engine = game.engine();
     game.prefs().setFloat(keys::Mode, mode);
     game.prefs().setFloat(keys::SelectedLevel, float(level));

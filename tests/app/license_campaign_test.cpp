@@ -39,7 +39,8 @@ TEST_P(LicenceLevel, TheAutopilotPassesIt) {
     const int level = GetParam();
     LogCapture log;
     Game game{RunOptions{}, Settings{}};
-    const test::CampaignRun run = test::playLevel(game, 3, level, "License Mode", kLevelSeconds);
+    const test::CampaignRun run =
+        test::playLevel(game, "levels/license.json", 3, level, "License Mode", kLevelSeconds);
     ASSERT_TRUE(run.reachedResult) << run.failure << "\n" << log.text();
     std::printf("[ licence ] level %2d: %.1f game seconds, %d rules followed, %d recoveries\n",
                 level, run.gameSeconds, game.prefs().getInt(keys::RulesFollowed), run.recoveries);

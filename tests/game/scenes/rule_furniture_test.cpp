@@ -1,6 +1,13 @@
-// The rule furniture of the lesson town: every checker kind is placed by the level file and
-// built with its fields wired, the crossings' pedestrians never meet a checker, and bad
-// furniture is refused with its field path and reason.
+// The rule furniture of the lesson town and the licence route: every piece a level file
+// names is built as its entry says and wired, lies where the car meets it, the crossings'
+// pedestrians never meet a checker, and bad furniture is refused with its field path and
+// reason. What is checked is taken from the shipped files, so that a level written anew
+// keeps the tests meaningful.
+//
+// [SECTION] Built as named          each entry of a level file against what was built of it
+// [SECTION] Where the car meets it  checkers on their level's route, every kind in a mission
+// [SECTION] In play                 crossings, the U-turn ban, traffic, indicator buttons
+// [SECTION] Refused                 bad furniture named by field and reason
 
 #include "scene_run.h"
 
@@ -41,7 +48,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -52,11 +59,37 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::string dayText() {
-    std::ifstream in(dataDirectory() / "levels/day.json");
+// [SECTION] Built as named
+
+std::string fileText(const char* file) {
+    std::ifstream in(dataDirectory() / file);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string dayText() {
+    return fileText("levels/day.json");
+}
+
+// The gameplay scenes whose level files place rule furniture.
+struct FurnishedScene {
+    const char* scene;
+    float mode;
+    const char* file;
+};
+constexpr FurnishedScene kFurnished[] = {{"Day", 0, "levels/day.json"},
+                                         {"License Mode", 3, "levels/license.json"}};
+
+LevelFile shippedLevels(const char* file) {
+    const LevelFileResult r = parseLevelFile(fileText(file), file);
+    EXPECT_TRUE(r.file) << r.error.message();
+    return r.file.value_or(LevelFile{});
+}
+
+// Degrees from `b` to `a`, in -180..180.
+float yawApart(float a, float b) {
+    return std::fmod(a - b + 540.0f, 360.0f) - 180.0f;
 }
 
 // A volume that judges the car: a trigger box of the given size whose base is the ground.
@@ -68,18 +101,179 @@ void expectTriggerVolume(const GameObject& o, Vec3 size) {
     EXPECT_FLOAT_EQ(box->center.y, size.y * 0.5f) << o.path();
 }
 
+// An object standing at the pose of `v`; with `judges`, its trigger box is the volume.
+void expectAt(const GameObject& o, const VolumeSpec& v, bool judges = true) {
+    EXPECT_LT(distance(o.transform.position(), v.position), 1e-3f) << o.path();
+    EXPECT_NEAR(yawApart(o.transform.rotation().yawDegrees(), v.yaw), 0, 1e-2) << o.path();
+    if (judges)
+        expectTriggerVolume(o, v.size);
+    else
+        EXPECT_EQ(o.getComponent<BoxCollider>(), nullptr) << o.path();
+}
+
+// Where road traffic waits: tagged for the traffic and down until its owner raises it.
+void expectHalt(const GameObject* halt, const VolumeSpec& v) {
+    ASSERT_NE(halt, nullptr);
+    expectAt(*halt, v);
+    EXPECT_EQ(halt->tag, "Halt");
+    EXPECT_FALSE(halt->activeSelf());
+}
+
 bool glows(MeshRenderer* lamp) {
     return lamp && lamp->materials.size() == 2 && lamp->materials[1].isKeywordEnabled("_EMISSION");
 }
 
-struct Furniture {
-    int level;
-    const char* path; // under Missions/Level<k>/Rules
-    std::function<void(GameObject&)> wired;
-};
+// Whether `o` carries the checker its kind names.
+bool hasChecker(const GameObject& o, RuleKind kind) {
+    switch (kind) {
+    case RuleKind::StopSign:
+        return o.getComponent<StopSign>();
+    case RuleKind::YieldSign:
+        return o.getComponent<YieldSign>();
+    case RuleKind::SpeedLimitSign:
+        return o.getComponent<SpeedLimitSign>();
+    case RuleKind::SchoolSpeedLimit:
+        return o.getComponent<SchoolSpeedLimit>();
+    case RuleKind::CurveAdvisorySpeed:
+        return o.getComponent<CurveAdvisorySpeed>();
+    case RuleKind::NoParkingSign:
+        return o.getComponent<NoParkingSign>();
+    case RuleKind::DonotBlock:
+        return o.getComponent<DonotBlock>();
+    case RuleKind::DonotEnterSign:
+        return o.getComponent<DonotEnterSign>();
+    case RuleKind::DonotPassSign:
+        return o.getComponent<DonotPassSign>();
+    case RuleKind::DoubleLine:
+        return o.getComponent<DoubleLine>();
+    case RuleKind::BikePathOnly:
+        return o.getComponent<BikePathOnly>();
+    case RuleKind::RoadBlocker:
+        return o.getComponent<RoadBlocker>() && o.getComponent<Animator>();
+    case RuleKind::U_Turn:
+        return o.getComponent<U_Turn>();
+    case RuleKind::ZebraCrossingPeople:
+        return o.getComponent<ZebraCrossingPeople>();
+    case RuleKind::TrafficLightManager:
+        return o.getComponent<TrafficLightManager>();
+    case RuleKind::IndicatorChecker:
+        return o.getComponent<IndicatorChecker>();
+    }
+    return false;
+}
+
+// The crossing a stop or yield sign releases is the one its entry names.
+template <class Sign>
+void expectReleases(const GameObject& o, const RuleSpec& spec) {
+    const ZebraCrossingPeople* crossing = o.getComponent<Sign>()->zebraCrossing;
+    if (spec.zebraCrossing.empty()) {
+        EXPECT_EQ(crossing, nullptr);
+        return;
+    }
+    ASSERT_NE(crossing, nullptr);
+    EXPECT_EQ(crossing->gameObject().name, spec.zebraCrossing);
+}
+
+// One built piece against the entry it was built from, in the level that is being played
+// (so that it has been activated).
+void expectBuiltAsNamed(GameObject& o, const RuleSpec& spec) {
+    ASSERT_TRUE(hasChecker(o, spec.kind));
+    const bool ownVolume =
+        spec.kind != RuleKind::U_Turn && spec.kind != RuleKind::ZebraCrossingPeople;
+    expectAt(o, spec.volume, ownVolume);
+    switch (spec.kind) {
+    case RuleKind::StopSign:
+        expectReleases<StopSign>(o, spec);
+        EXPECT_EQ(o.find("Sign")->getComponent<MeshRenderer>()->material().texture, "sign_stop");
+        break;
+    case RuleKind::YieldSign:
+        expectReleases<YieldSign>(o, spec);
+        break;
+    case RuleKind::SpeedLimitSign:
+        if (spec.limit) {
+            EXPECT_EQ(o.getComponent<SpeedLimitSign>()->speedLimit, *spec.limit);
+        }
+        break;
+    case RuleKind::SchoolSpeedLimit:
+        if (spec.limit) {
+            EXPECT_EQ(o.getComponent<SchoolSpeedLimit>()->schoolSpeedLimit, *spec.limit);
+        }
+        break;
+    case RuleKind::CurveAdvisorySpeed:
+        if (spec.limit) {
+            EXPECT_EQ(o.getComponent<CurveAdvisorySpeed>()->curveSpeedLimit, *spec.limit);
+        }
+        break;
+    case RuleKind::IndicatorChecker:
+        EXPECT_EQ(o.getComponent<IndicatorChecker>()->currentIndicatorType,
+                  spec.leftTurn ? IndicatorType::LeftTurn : IndicatorType::RightTurn);
+        break;
+    case RuleKind::U_Turn: {
+        // The boundary and the gates are the detector's direct children.
+        GameObject* boundary = o.find("Boundary");
+        ASSERT_NE(boundary, nullptr);
+        EXPECT_NE(boundary->getComponent<UturnBoundary>(), nullptr);
+        expectAt(*boundary, spec.volume);
+        const auto& gates = o.getComponent<U_Turn>()->allColliders;
+        ASSERT_EQ(gates.size(), spec.gates.size());
+        for (std::size_t g = 0; g < gates.size(); ++g) {
+            ASSERT_NE(gates[g], nullptr);
+            EXPECT_EQ(gates[g]->parent(), &o);
+            EXPECT_NE(gates[g]->getComponent<U_Turn_Collider>(), nullptr);
+            expectAt(*gates[g], spec.gates[g]);
+            // Reset on activation: only the first gate is open.
+            EXPECT_EQ(gates[g]->activeSelf(), g == 0) << "gate " << g;
+        }
+        break;
+    }
+    case RuleKind::TrafficLightManager: {
+        auto& light = *o.getComponent<TrafficLightManager>();
+        expectHalt(light.halt, spec.halt); // the light starts on green
+        if (spec.lamps) {
+            EXPECT_LT(distance(o.find("Lamps")->transform.position(), *spec.lamps), 1e-3f);
+        }
+        // Ticked once on activation: green glows through its second material.
+        EXPECT_TRUE(glows(light.greenLight));
+        ASSERT_NE(light.yellowLight, nullptr);
+        ASSERT_NE(light.redLight, nullptr);
+        EXPECT_EQ(light.redLight->materials.size(), 2u);
+        EXPECT_FALSE(glows(light.yellowLight));
+        EXPECT_FALSE(glows(light.redLight));
+        break;
+    }
+    case RuleKind::ZebraCrossingPeople: {
+        auto& crossing = *o.getComponent<ZebraCrossingPeople>();
+        ASSERT_NE(crossing.people, nullptr);
+        ASSERT_EQ(crossing.people->childCount(), int(spec.people.size()));
+        for (int i = 0; i < crossing.people->childCount(); ++i) {
+            const PedestrianSpec& walk = spec.people[std::size_t(i)];
+            GameObject& p = *crossing.people->child(i);
+            EXPECT_EQ(p.tag, "Car");
+            EXPECT_LT(distance(p.transform.position(), walk.from), 1e-3f) << p.path();
+            auto* motion = p.getComponent<ConstantMotion>();
+            ASSERT_NE(motion, nullptr);
+            EXPECT_FALSE(motion->enabled()); // until released
+            EXPECT_FLOAT_EQ(motion->velocity.z, walk.speed);
+            // Facing where it walks to.
+            const Vec3 ahead = p.transform.forward();
+            const Vec3 way = (walk.to - walk.from) * (1.0f / distance(walk.to, walk.from));
+            EXPECT_NEAR(dot(ahead, way), 1, 1e-3) << p.path();
+            EXPECT_NE(p.getComponent<Animator>(), nullptr);
+        }
+        ASSERT_NE(crossing.peopleHalt, nullptr);
+        expectAt(*crossing.peopleHalt, spec.peopleHalt);
+        ASSERT_NE(crossing.peopleHalt->getComponent<PeopleHalt>(), nullptr);
+        EXPECT_EQ(crossing.peopleHalt->getComponent<PeopleHalt>()->zebraCrossing, &crossing);
+        expectHalt(crossing.trafficHalt, spec.halt);
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 struct DayRules : test::SceneRun {
-    GameObject& rule(int level, const char* name) {
+    GameObject& rule(int level, const std::string& name) {
         GameObject* o =
             engine.activeScene()->find("Missions/Level" + std::to_string(level) + "/Rules/" + name);
         EXPECT_NE(o, nullptr) << name;
@@ -87,145 +281,121 @@ struct DayRules : test::SceneRun {
     }
 };
 
-TEST_F(DayRules, EachKindIsBuiltWithItsFieldsWired) {
-    const Furniture cases[] = {
-        {0, "SpeedLimit80",
-         [](GameObject& o) {
-             expectTriggerVolume(o, {5, 3, 8});
-             ASSERT_NE(o.getComponent<SpeedLimitSign>(), nullptr);
-             EXPECT_EQ(o.getComponent<SpeedLimitSign>()->speedLimit, 80);
-             EXPECT_EQ(o.transform.position(), (Vec3{2.5f, 0, 10}));
-         }},
-        {0, "StopAtCrossing",
-         [](GameObject& o) {
-             expectTriggerVolume(o, {5, 3, 6});
-             ASSERT_NE(o.getComponent<StopSign>(), nullptr);
-             EXPECT_EQ(o.getComponent<StopSign>()->zebraCrossing, nullptr);
-             EXPECT_EQ(o.find("Sign")->getComponent<MeshRenderer>()->material().texture,
-                       "sign_stop");
-         }},
-        {0, "PedestrianSignal",
-         [](GameObject& o) {
-             expectTriggerVolume(o, {5, 3, 4});
-             auto* light = o.getComponent<TrafficLightManager>();
-             ASSERT_NE(light, nullptr);
-             ASSERT_NE(light->halt, nullptr);
-             EXPECT_EQ(light->halt->tag, "Halt");
-             EXPECT_FALSE(light->halt->activeSelf()); // the light starts on green
-             EXPECT_EQ(light->halt->transform.position(), (Vec3{0, 0, 27}));
-             // Ticked once on activation: green glows through its second material.
-             EXPECT_TRUE(glows(light->greenLight));
-             ASSERT_NE(light->yellowLight, nullptr);
-             ASSERT_NE(light->redLight, nullptr);
-             EXPECT_EQ(light->redLight->materials.size(), 2u);
-             EXPECT_FALSE(glows(light->yellowLight));
-             EXPECT_FALSE(glows(light->redLight));
-             EXPECT_EQ(o.find("Lamps")->transform.position(), (Vec3{6, 0, 27}));
-         }},
-        {1, "SignalRight",
-         [](GameObject& o) {
-             expectTriggerVolume(o, {5, 3, 14});
-             ASSERT_NE(o.getComponent<IndicatorChecker>(), nullptr);
-             EXPECT_EQ(o.getComponent<IndicatorChecker>()->currentIndicatorType,
-                       IndicatorType::RightTurn);
-         }},
-        {2, "SignalLeft",
-         [](GameObject& o) {
-             ASSERT_NE(o.getComponent<IndicatorChecker>(), nullptr);
-             EXPECT_EQ(o.getComponent<IndicatorChecker>()->currentIndicatorType,
-                       IndicatorType::LeftTurn);
-         }},
-        {1, "KeepCrossingClear",
-         [](GameObject& o) {
-             expectTriggerVolume(o, {10, 3, 10});
-             EXPECT_NE(o.getComponent<DonotBlock>(), nullptr);
-         }},
-        {1, "NoEntryWest",
-         [](GameObject& o) { EXPECT_NE(o.getComponent<DonotEnterSign>(), nullptr); }},
-        {1, "NoParkingEast",
-         [](GameObject& o) {
-             EXPECT_NE(o.getComponent<NoParkingSign>(), nullptr);
-             EXPECT_NEAR(o.transform.rotation().yawDegrees(), 90, 1e-3);
-         }},
-        {1, "NoUTurnEast",
-         [](GameObject& o) {
-             auto* detector = o.getComponent<U_Turn>();
-             ASSERT_NE(detector, nullptr);
-             EXPECT_EQ(o.getComponent<BoxCollider>(), nullptr); // the boundary child has it
-             GameObject* boundary = o.find("Boundary");
-             ASSERT_NE(boundary, nullptr);
-             EXPECT_NE(boundary->getComponent<UturnBoundary>(), nullptr);
-             expectTriggerVolume(*boundary, {10, 3, 12});
-             ASSERT_EQ(detector->allColliders.size(), 2u);
-             for (GameObject* gate : detector->allColliders) {
-                 ASSERT_NE(gate, nullptr);
-                 EXPECT_EQ(gate->parent(), &o); // direct children of the detector
-                 EXPECT_NE(gate->getComponent<U_Turn_Collider>(), nullptr);
-                 expectTriggerVolume(*gate, {5, 3, 2});
-             }
-             // Reset on activation: only gate 0 is open.
-             EXPECT_TRUE(detector->allColliders[0]->activeSelf());
-             EXPECT_FALSE(detector->allColliders[1]->activeSelf());
-         }},
-        {2, "CentreLine", [](GameObject& o) { EXPECT_NE(o.getComponent<DoubleLine>(), nullptr); }},
-        {2, "CurveAhead",
-         [](GameObject& o) {
-             ASSERT_NE(o.getComponent<CurveAdvisorySpeed>(), nullptr);
-             EXPECT_EQ(o.getComponent<CurveAdvisorySpeed>()->curveSpeedLimit, 40);
-         }},
-        {2, "SchoolZone",
-         [](GameObject& o) {
-             ASSERT_NE(o.getComponent<SchoolSpeedLimit>(), nullptr);
-             EXPECT_EQ(o.getComponent<SchoolSpeedLimit>()->schoolSpeedLimit, 20);
-         }},
-        {3, "YieldAtCrossing",
-         [](GameObject& o) {
-             auto* sign = o.getComponent<YieldSign>();
-             ASSERT_NE(sign, nullptr);
-             ASSERT_NE(sign->zebraCrossing, nullptr);
-             EXPECT_EQ(sign->zebraCrossing->gameObject().name, "SchoolCrossing");
-         }},
-        {3, "SchoolCrossing",
-         [](GameObject& o) {
-             auto* crossing = o.getComponent<ZebraCrossingPeople>();
-             ASSERT_NE(crossing, nullptr);
-             ASSERT_NE(crossing->people, nullptr);
-             EXPECT_EQ(crossing->peopleCount, 2);
-             for (int i = 0; i < crossing->people->childCount(); ++i) {
-                 GameObject& p = *crossing->people->child(i);
-                 EXPECT_EQ(p.tag, "Car");
-                 ASSERT_NE(p.getComponent<ConstantMotion>(), nullptr);
-                 EXPECT_FALSE(p.getComponent<ConstantMotion>()->enabled()); // until released
-                 EXPECT_GT(p.getComponent<ConstantMotion>()->velocity.z, 0);
-                 EXPECT_NE(p.getComponent<Animator>(), nullptr);
-             }
-             ASSERT_NE(crossing->peopleHalt, nullptr);
-             ASSERT_NE(crossing->peopleHalt->getComponent<PeopleHalt>(), nullptr);
-             EXPECT_EQ(crossing->peopleHalt->getComponent<PeopleHalt>()->zebraCrossing, crossing);
-             ASSERT_NE(crossing->trafficHalt, nullptr);
-             EXPECT_EQ(crossing->trafficHalt->tag, "Halt");
-             EXPECT_FALSE(crossing->trafficHalt->activeSelf());
-         }},
-        {3, "RoadworksAhead",
-         [](GameObject& o) {
-             EXPECT_NE(o.getComponent<RoadBlocker>(), nullptr);
-             EXPECT_NE(o.getComponent<Animator>(), nullptr);
-         }},
-        {3, "NoPassingRoadworks",
-         [](GameObject& o) { EXPECT_NE(o.getComponent<DonotPassSign>(), nullptr); }},
-        {3, "BikeLaneWest",
-         [](GameObject& o) { EXPECT_NE(o.getComponent<BikePathOnly>(), nullptr); }},
-    };
-    for (int level = 0; level < 4; ++level) {
-        play("Day", 0, level);
-        frame();
-        for (const Furniture& c : cases) {
-            if (c.level != level) continue;
-            SCOPED_TRACE(c.path);
-            c.wired(rule(level, c.path));
+// Every piece of furniture a level file names is built at the place its entry gives, with
+// the checker of its kind and the fields of its entry, and is wired once its level plays.
+TEST_F(DayRules, EveryPieceALevelNamesIsBuiltAsItsEntrySays) {
+    for (const FurnishedScene& scene : kFurnished) {
+        const LevelFile levels = shippedLevels(scene.file);
+        ASSERT_FALSE(levels.levels.empty()) << scene.file;
+        for (std::size_t level = 0; level < levels.levels.size(); ++level) {
+            play(scene.scene, scene.mode, int(level));
+            frame();
+            for (const RuleSpec& spec : levels.levels[level].rules) {
+                SCOPED_TRACE(std::string(scene.scene) + " level " + std::to_string(level) + " " +
+                             spec.name);
+                GameObject* o = engine.activeScene()->find(
+                    "Missions/Level" + std::to_string(level) + "/Rules/" + spec.name);
+                ASSERT_NE(o, nullptr);
+                expectBuiltAsNamed(*o, spec);
+            }
         }
     }
 }
+
+// [SECTION] Where the car meets it
+
+// Distance on the ground from the segment a..b to the footprint of `v` (0 where it crosses).
+float segmentToFootprint(Vec3 a, Vec3 b, const VolumeSpec& v) {
+    const float yaw = v.yaw * kDegToRad;
+    auto local = [&](Vec3 p) {
+        const float dx = p.x - v.position.x, dz = p.z - v.position.z;
+        return Vec2{dx * std::cos(yaw) - dz * std::sin(yaw),
+                    dx * std::sin(yaw) + dz * std::cos(yaw)};
+    };
+    const Vec2 p = local(a), q = local(b), d = q - p;
+    const float hx = 0.5f * v.size.x, hz = 0.5f * v.size.z;
+    // Clip the segment to the box (Liang-Barsky): what is left of it lies inside.
+    float t0 = 0, t1 = 1;
+    auto clip = [&](float den, float num) {
+        if (den == 0) return num >= 0;
+        const float t = num / den;
+        if (den < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        return t0 <= t1;
+    };
+    if (clip(-d.x, p.x + hx) && clip(d.x, hx - p.x) && clip(-d.y, p.y + hz) && clip(d.y, hz - p.y))
+        return 0;
+    auto pointToBox = [&](Vec2 r) {
+        return Vec2{std::max(0.0f, std::fabs(r.x) - hx), std::max(0.0f, std::fabs(r.y) - hz)}
+            .length();
+    };
+    auto pointToSegment = [&](Vec2 r) {
+        const float len2 = d.x * d.x + d.y * d.y;
+        const float t =
+            len2 > 0 ? std::clamp(((r.x - p.x) * d.x + (r.y - p.y) * d.y) / len2, 0.0f, 1.0f) : 0;
+        return (p + d * t - r).length();
+    };
+    float best = std::min(pointToBox(p), pointToBox(q));
+    for (Vec2 corner : {Vec2{hx, hz}, Vec2{hx, -hz}, Vec2{-hx, hz}, Vec2{-hx, -hz}})
+        best = std::min(best, pointToSegment(corner));
+    return best;
+}
+
+// Furniture the car never meets teaches nothing. The route is taken as straight lines from
+// the start through the checkpoints to the boxes; a car driving it rounds the corners those
+// lines cut, hence the slack. What judges a car passing through it lies on that route; a
+// volume the car must keep out of (no entry, no passing, a double line, a bicycle path) lies
+// beside it, no more than a street's width and a half away, where taking it is a mistake
+// the player can make.
+TEST(RuleFurniture, EveryCheckerLiesOnItsLevelsRouteAndEveryBanBesideIt) {
+    constexpr float kOnRoute = 2, kBesideRoute = 15; // metres
+    auto isBan = [](RuleKind k) {
+        return k == RuleKind::DonotEnterSign || k == RuleKind::DonotPassSign ||
+               k == RuleKind::DoubleLine || k == RuleKind::BikePathOnly;
+    };
+    for (const FurnishedScene& scene : kFurnished) {
+        const LevelFile levels = shippedLevels(scene.file);
+        for (std::size_t i = 0; i < levels.levels.size(); ++i) {
+            const LevelSpec& level = levels.levels[i];
+            std::vector<Vec3> route{level.start.position};
+            for (const CheckpointSpec& c : level.route)
+                route.push_back(c.position);
+            for (const ParkingBoxSpec& b : level.boxes)
+                route.push_back(b.position);
+            for (const RuleSpec& rule : level.rules) {
+                float apart = INFINITY;
+                for (std::size_t k = 1; k < route.size(); ++k)
+                    apart =
+                        std::min(apart, segmentToFootprint(route[k - 1], route[k], rule.volume));
+                EXPECT_LE(apart, isBan(rule.kind) ? kBesideRoute : kOnRoute)
+                    << scene.file << " level " << i << ": " << ruleKindName(rule.kind) << " '"
+                    << rule.name << "'";
+            }
+        }
+    }
+}
+
+TEST(DayMissions, TogetherMeetEveryCheckerKindAndMissionOneKeepsItsLesson) {
+    const LevelFileResult day = parseLevelFile(dayText(), "day.json");
+    ASSERT_TRUE(day.file) << day.error.message();
+    std::set<RuleKind> met;
+    for (const LevelSpec& level : day.file->levels)
+        for (const RuleSpec& rule : level.rules)
+            met.insert(rule.kind);
+    for (int k = 0; k < kRuleKindCount; ++k)
+        EXPECT_TRUE(met.count(RuleKind(k))) << ruleKindName(RuleKind(k)) << " is in no mission";
+
+    std::set<RuleKind> first;
+    for (const RuleSpec& rule : day.file->levels.front().rules)
+        first.insert(rule.kind);
+    EXPECT_TRUE(first.count(RuleKind::StopSign));
+    EXPECT_TRUE(first.count(RuleKind::SpeedLimitSign));
+    EXPECT_TRUE(first.count(RuleKind::TrafficLightManager));
+}
+
+// [SECTION] In play
 
 // The crossing released by its yield sign: the pedestrians walk over into the far-side
 // volume, the traffic halt lifts, and no checker took a pedestrian for the player's car.
@@ -243,33 +413,52 @@ TEST_F(DayRules, ReleasedPedestriansReachTheFarSideWithoutBeingJudged) {
     EXPECT_EQ(sceneName(), "Day"); // nothing failed the level
 }
 
-// The U-turn gates are the detector's children: the car through gate 0 and then gate 1
-// inside the boundary is one U-turn.
+// The U-turn gates are the detector's children: the car through the first gate and then
+// the second inside the boundary is one U-turn. The car is moved along the gates of the
+// level file: to just short of the first, through it, across to the second and through it.
 TEST_F(DayRules, TurningInsideTheUTurnBanIsReported) {
-    play("Day", 0, 1);
-    frame();
-    Transform& car = PlayerVehicle::active()->transform();
-    auto move = [&](Vec3 to, float yaw) {
-        const Vec3 from = car.position();
-        for (int k = 1; k <= 40; ++k) {
-            car.setPosition(lerp(from, to, float(k) / 40));
-            car.setRotation(Quat::yaw(yaw));
-            if (auto* body = PlayerVehicle::active()->rigidBody()) body->setVelocity({});
+    const LevelFile day = shippedLevels("levels/day.json");
+    for (std::size_t level = 0; level < day.levels.size(); ++level)
+        for (const RuleSpec& ban : day.levels[level].rules) {
+            if (ban.kind != RuleKind::U_Turn) continue;
+            SCOPED_TRACE("level " + std::to_string(level) + " " + ban.name);
+            ASSERT_EQ(ban.gates.size(), 2u);
+            play("Day", 0, int(level));
             frame();
+            Transform& car = PlayerVehicle::active()->transform();
+            auto move = [&](Vec3 to, float yaw) {
+                const Vec3 from = car.position();
+                for (int k = 1; k <= 40; ++k) {
+                    car.setPosition(lerp(from, to, float(k) / 40));
+                    car.setRotation(Quat::yaw(yaw));
+                    if (auto* body = PlayerVehicle::active()->rigidBody()) body->setVelocity({});
+                    frame();
+                }
+            };
+            // A point `metres` ahead of (or, negative, short of) a gate along its heading.
+            auto past = [](const VolumeSpec& gate, float metres) {
+                const float yaw = gate.yaw * kDegToRad;
+                return gate.position + Vec3{std::sin(yaw), 0, std::cos(yaw)} * metres;
+            };
+            const VolumeSpec& in = ban.gates[0];
+            const VolumeSpec& out = ban.gates[1];
+            const float clear = 0.5f * std::max(in.size.z, out.size.z) + 1; // off a gate's box
+            move(past(in, -clear), in.yaw); // into the boundary, short of the first gate
+            const int before = PelmoraNotification::instance->noOfRulesUnFollowed;
+            move(past(in, clear), in.yaw);    // through it
+            move(past(out, -clear), out.yaw); // across, still inside
+            move(past(out, clear), out.yaw);  // back through the second
+            EXPECT_EQ(PelmoraNotification::instance->noOfRulesUnFollowed, before + 1);
+            EXPECT_TRUE(rule(int(level), ban.name).getComponent<U_Turn>()->isTrigger);
         }
-    };
-    move({24, 0, -2.5f}, 90); // into the boundary, short of gate 0 (x 29 to 31)
-    const int before = PelmoraNotification::instance->noOfRulesUnFollowed;
-    move({33, 0, -2.5f}, 90); // through gate 0
-    move({33, 0, 2.5f}, -90); // across, still inside
-    move({24, 0, 2.5f}, -90); // back west through gate 1
-    EXPECT_EQ(PelmoraNotification::instance->noOfRulesUnFollowed, before + 1);
-    EXPECT_TRUE(rule(1, "NoUTurnEast").getComponent<U_Turn>()->isTrigger);
 }
 
-// The town's traffic is the lesson scene's spawner: the manager starts it, and its cars
-// drive the lanes of the level file.
+// The town's traffic is the lesson scene's spawner: the manager starts it, with the
+// junctions and cars of the level file, and its cars drive the town's lanes.
 TEST_F(DayRules, LessonTrafficDrivesTheTownsLanes) {
+    const LevelFile day = shippedLevels("levels/day.json");
+    const EnvironmentSpec* town = day.environment("Day");
+    ASSERT_TRUE(town && town->traffic);
     play("Day", 0, 0);
     frame();
     ASSERT_NE(GamePlayManager::instance->trafficSpawner, nullptr);
@@ -277,17 +466,17 @@ TEST_F(DayRules, LessonTrafficDrivesTheTownsLanes) {
     EXPECT_TRUE(o.activeSelf());
     auto& spawner = *o.getComponent<TrafficSpawner>();
     EXPECT_TRUE(spawner.network.finalized());
-    EXPECT_EQ(spawner.network.junctions().size(), 9u);
-    ASSERT_EQ(spawner.cars().size(), 6u);
+    EXPECT_EQ(spawner.network.junctions().size(), town->traffic->junctions.size());
+    ASSERT_EQ(int(spawner.cars().size()), town->traffic->carCount);
     std::vector<Vec3> before;
     for (const auto& car : spawner.cars())
         before.push_back(car->transform().position());
     seconds(5);
-    EXPECT_EQ(spawner.drivingCount(), 6);
+    EXPECT_EQ(spawner.drivingCount(), town->traffic->carCount);
     int moved = 0;
     for (std::size_t i = 0; i < before.size(); ++i)
         moved += distance(before[i], spawner.cars()[i]->transform().position()) > 5 ? 1 : 0;
-    EXPECT_GE(moved, 3) << log.text();
+    EXPECT_GE(2 * moved, int(before.size())) << log.text(); // at least half of them
 }
 
 struct IndicatorScene {
@@ -333,31 +522,15 @@ INSTANTIATE_TEST_SUITE_P(Scenes, EveryGameplaySceneIndicators,
                              return name;
                          });
 
-TEST(DayMissions, TogetherMeetEveryCheckerKindAndMissionOneKeepsItsLesson) {
-    const LevelFileResult day = parseLevelFile(dayText(), "day.json");
-    ASSERT_TRUE(day.file) << day.error.message();
-    std::set<RuleKind> met;
-    for (const LevelSpec& level : day.file->levels)
-        for (const RuleSpec& rule : level.rules)
-            met.insert(rule.kind);
-    for (int k = 0; k < kRuleKindCount; ++k)
-        EXPECT_TRUE(met.count(RuleKind(k))) << ruleKindName(RuleKind(k)) << " is in no mission";
-
-    std::set<RuleKind> first;
-    for (const RuleSpec& rule : day.file->levels.front().rules)
-        first.insert(rule.kind);
-    EXPECT_TRUE(first.count(RuleKind::StopSign));
-    EXPECT_TRUE(first.count(RuleKind::SpeedLimitSign));
-    EXPECT_TRUE(first.count(RuleKind::TrafficLightManager));
-}
+// [SECTION] Refused
 
 // A level of the shipped town with one piece of furniture added or changed.
 struct BadRule {
     const char* name;
     std::function<void(Json& rules)> edit; // the rules of level 3 (the crossing's level)
-    const char* field;
-    const char* reason; // fragments the reason must hold
-    const char* reason2 = "";
+    std::string field;
+    std::string reason; // fragments the reason must hold
+    std::string reason2 = "";
 };
 
 void expectRefused(const BadRule& c, bool traffic = false) {
@@ -372,40 +545,53 @@ void expectRefused(const BadRule& c, bool traffic = false) {
     EXPECT_NE(r.error.reason.find(c.reason2), std::string::npos) << r.error.message();
 }
 
-// The crossing is rules[1] of level 3, its pedestrians walk along z -31.5 and -30.5 from
-// x -53 to -67, and its far side is x -70.5 to -66.5, z -33 to -29.
+// Furniture added or moved onto where the pedestrians of level 3's crossing walk or are put
+// away (places taken from the crossing's own entry).
 TEST(RuleFurniture, PedestriansOverlappingACheckerAreRefusedNamingBoth) {
+    const Json rules = Json::parse(dayText(), nullptr, true, true)["levels"][3]["rules"];
+    std::size_t crossing = rules.size(), sign = rules.size();
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i]["kind"] == "ZebraCrossingPeople") crossing = i;
+        if (rules[i].contains("zebraCrossing")) sign = i;
+    }
+    ASSERT_LT(crossing, rules.size());
+    ASSERT_LT(sign, rules.size());
+    const Json& path = rules[crossing]["pedestrians"][0]["path"];
+    const Json from = path[0];
+    const Json middle = {(path[0][0].get<float>() + path[1][0].get<float>()) / 2, 0,
+                         (path[0][2].get<float>() + path[1][2].get<float>()) / 2};
+    const Json farSide = rules[crossing]["peopleHalt"]["position"];
+    const std::string walk = "levels[3].rules[" + std::to_string(crossing) + "]";
+    const std::string added = "levels[3].rules[" + std::to_string(rules.size()) + "]";
+    const std::string signName = rules[sign]["name"];
     const BadRule cases[] = {
         {"a stop sign across the walk",
-         [](Json& rules) {
-             rules.push_back({{"kind", "StopSign"},
-                              {"name", "LateStop"},
-                              {"position", {-57.5, 0, -32}},
-                              {"size", {5, 3, 4}}});
+         [&](Json& r) {
+             r.push_back({{"kind", "StopSign"},
+                          {"name", "LateStop"},
+                          {"position", middle},
+                          {"size", {5, 3, 4}}});
          },
-         "levels[3].rules[1].pedestrians[0].path", "StopSign 'LateStop' (levels[3].rules[5])",
-         "tag \"Car\""},
+         walk + ".pedestrians[0].path", "StopSign 'LateStop' (" + added + ")", "tag \"Car\""},
         {"a speed limit over the far side",
-         [](Json& rules) {
-             rules.push_back(
-                 {{"kind", "SpeedLimitSign"}, {"position", {-69, 0, -31}}, {"size", {2, 3, 2}}});
+         [&](Json& r) {
+             r.push_back({{"kind", "SpeedLimitSign"}, {"position", farSide}, {"size", {2, 3, 2}}});
          },
-         "levels[3].rules[1].peopleHalt", "SpeedLimitSign 'SpeedLimitSign5' (levels[3].rules[5])",
+         walk + ".peopleHalt",
+         "SpeedLimitSign 'SpeedLimitSign" + std::to_string(rules.size()) + "' (" + added + ")",
          "tag \"Car\""},
         {"a U-turn gate on the walk's start",
-         [](Json& rules) {
-             rules.push_back({{"kind", "U_Turn"},
-                              {"name", "Ban"},
-                              {"position", {-50, 0, -31}},
-                              {"size", {10, 3, 10}},
-                              {"gates", {{{"position", {-53, 0, -31}}, {"size", {2, 3, 2}}}}}});
+         [&](Json& r) {
+             r.push_back({{"kind", "U_Turn"},
+                          {"name", "Ban"},
+                          {"position", from},
+                          {"size", {10, 3, 10}},
+                          {"gates", {{{"position", from}, {"size", {2, 3, 2}}}}}});
          },
-         "levels[3].rules[1].pedestrians[0].path", "U_Turn 'Ban'", ""},
-        {"the yield sign moved onto the crossing",
-         [](Json& rules) {
-             rules[0]["position"] = {-57.5, 0, -31};
-         },
-         "levels[3].rules[1].pedestrians[0].path", "YieldSign 'YieldAtCrossing'", ""},
+         walk + ".pedestrians[0].path", "U_Turn 'Ban'"},
+        {"the sign that releases the crossing moved onto it",
+         [&](Json& r) { r[sign]["position"] = middle; }, walk + ".pedestrians[0].path",
+         std::string(rules[sign]["kind"]) + " '" + signName + "'"},
     };
     for (const BadRule& c : cases)
         expectRefused(c);

@@ -1,9 +1,13 @@
 #include "core/log.h"
+#include "prefs/prefs.h"
 #include "state/keys.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kb {
@@ -82,16 +86,36 @@ TEST(Keys, NumbersArePlainDecimal) {
     EXPECT_TRUE(log.contains("negative number -4"));
 }
 
-TEST(Keys, CaseSensitivePairsAreDistinctKeys) {
-    EXPECT_EQ(keys::MusicVolume, "music");
-    EXPECT_EQ(keys::MusicSwitch, "Music");
-    EXPECT_EQ(keys::SoundVolume, "sound");
-    EXPECT_EQ(keys::SoundSwitch, "Sound");
-    EXPECT_EQ(keys::NormalVisit, "Normal Visit");
-    EXPECT_EQ(keys::NormalVisitCounter, "Normal Visit Counter");
-    EXPECT_EQ(keys::ThreeTimeAdBuy, "3TimeAdBuy");
-    EXPECT_EQ(keys::ThirdVisit, "3rdVisit");
-    EXPECT_EQ(keys::VelmarTutorial, "Velmar-Tutorial");
+// The volume ("music", a float) and the switch ("Music", an int) of a channel are keys that
+// differ only in case: each keeps its own value, in memory and through the store's file.
+TEST(Keys, CaseOnlyPairsKeepTheirOwnValuesInTheStore) {
+    struct Pair {
+        std::string_view volume, toggle;
+    };
+    const Pair pairs[] = {{keys::MusicVolume, keys::MusicSwitch},
+                          {keys::SoundVolume, keys::SoundSwitch}};
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kerbside-keys-" + std::to_string(::getpid()));
+    auto expectApart = [&](const PrefStore& store, const char* when) {
+        for (const Pair& p : pairs) {
+            SCOPED_TRACE(std::string(p.volume) + " and " + std::string(p.toggle) + ", " + when);
+            EXPECT_EQ(store.typeOf(p.volume), PrefType::Float);
+            EXPECT_EQ(store.getFloat(p.volume), 0.25f);
+            EXPECT_EQ(store.typeOf(p.toggle), PrefType::Int);
+            EXPECT_EQ(store.getInt(p.toggle), 1);
+        }
+    };
+    {
+        auto store = PrefStore::open(dir / "prefs.db");
+        for (const Pair& p : pairs) {
+            store->setFloat(p.volume, 0.25f);
+            store->setInt(p.toggle, 1); // had the keys met, this would replace the volume
+        }
+        expectApart(*store, "in memory");
+    }
+    expectApart(*PrefStore::open(dir / "prefs.db"), "after reopening the file");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 } // namespace

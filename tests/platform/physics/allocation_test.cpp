@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "physics/physics.h"
 #include "support/allocation_counter.h"
+#include "support/physics_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +35,11 @@ GameObject& box(Scene& s, const char* name, Vec3 at, Vec3 size, bool trigger) {
     return o;
 }
 
-TEST(Allocation, ASteadyPhysicsStepAllocatesNothing) {
-    LogCapture log;
-    PhysicsWorld world;
-    Engine engine;
-    engine.addSystem(world);
-    engine.setService<PhysicsWorld>(&world);
-    engine.registerScene("T", [&](Scene& s) {
+struct Allocation : test::PhysicsTest {};
+
+// Steps the world itself, so that only the physics step is counted, not the frame around it.
+TEST_F(Allocation, ASteadyPhysicsStepAllocatesNothing) {
+    load([&](Scene& s) {
         box(s, "Zone", {0, 0, 0}, {40, 1, 40}, true);
         // Cruising through the zone, resting against a wall, and a kinematic one driving.
         box(s, "Car", {-10, 0, 0}, {1, 1, 2}, false)
@@ -51,15 +50,13 @@ TEST(Allocation, ASteadyPhysicsStepAllocatesNothing) {
         pushed.drag = 0;
         box(s, "Bus", {0, 0, -10}, {2, 1, 4}, false).addComponent<RigidBody>().isKinematic = true;
     });
-    engine.loadSceneNow("T");
-    auto& bus = *engine.find("Bus")->getComponent<RigidBody>();
-    bus.setVelocity({0, 0, 1});
-    auto& pushed = *engine.find("Pushed")->getComponent<RigidBody>();
+    get<RigidBody>("Bus").setVelocity({0, 0, 1});
+    auto& pushed = get<RigidBody>("Pushed");
     for (int i = 0; i < 10; ++i) {
         pushed.addForce({5, 0, 0});
         world.physicsStep(0.02f);
     }
-    const int before = engine.find("Zone")->getComponent<Counter>()->events;
+    const int before = get<Counter>("Zone").events;
 
     kb::test::gCountAllocations = true;
     for (int i = 0; i < 50; ++i) {
@@ -69,7 +66,7 @@ TEST(Allocation, ASteadyPhysicsStepAllocatesNothing) {
     kb::test::gCountAllocations = false;
     EXPECT_EQ(kb::test::gAllocations.load(), 0);
     // The zone heard a stay from each of the three bodies every step.
-    EXPECT_EQ(engine.find("Zone")->getComponent<Counter>()->events - before, 150);
+    EXPECT_EQ(get<Counter>("Zone").events - before, 150);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // Test helpers for the physics layer: a behaviour that writes every physics event it
-// receives into a shared journal, and a fixture with an engine and a physics world.
+// receives into a shared journal, and the physics fixture with that journal.
 
 #include "core/core.h"
 #include "physics/physics.h"
+#include "support/physics_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -68,37 +69,9 @@ private:
     }
 };
 
-struct PhysicsFixture : ::testing::Test {
-    LogCapture log;
-    PhysicsWorld world; // outlives the engine, as the app must arrange
-    Engine engine;
+// The engine and world of every physics test, with the journal its probes write to.
+struct PhysicsFixture : PhysicsTest {
     Journal j;
-
-    PhysicsFixture() {
-        engine.addSystem(world);
-        engine.setService<PhysicsWorld>(&world);
-    }
-
-    void load(SceneBuilder build) {
-        engine.registerScene("T", std::move(build));
-        ASSERT_TRUE(engine.loadSceneNow("T"));
-    }
-    // One frame of 0.02 s is one physics step.
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            engine.runFrame(0.02f);
-    }
-    GameObject& find(const char* path) {
-        GameObject* o = engine.find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return *o;
-    }
-    template <class T>
-    T& get(const char* path) {
-        T* t = find(path).getComponent<T>();
-        EXPECT_NE(t, nullptr) << path;
-        return *t;
-    }
 };
 
 // An object with a box collider (and a probe named after it).

@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "physics/physics.h"
+#include "support/physics_fixture.h"
 #include "vehicle/lane_network.h"
 #include "vehicle/pedestrian.h"
 #include "vehicle/traffic_car.h"
@@ -118,29 +119,10 @@ inline void addGrid(LaneNetwork& net, float block = 60, float radius = 9, float 
                     net.link(a.lane, b.lane);
 }
 
-// An engine with a physics world; one per test, or several for runs side by side.
-struct TrafficWorld {
-    LogCapture log;
-    PhysicsWorld world; // outlives the engine
-    Engine engine;
-
-    TrafficWorld() {
-        engine.addSystem(world);
-        engine.setService<PhysicsWorld>(&world);
-        PlayerVehicle::setActive(nullptr);
-    }
-    ~TrafficWorld() { engine.shutdown(); }
-
-    void load(SceneBuilder build) {
-        engine.registerScene("T", std::move(build));
-        ASSERT_TRUE(engine.loadSceneNow("T"));
-    }
-    // One frame of 0.02 s is one physics step.
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            engine.runFrame(0.02f);
-    }
-    void seconds(float s) { step(int(std::lround(s / 0.02f))); }
+// An engine with a physics world and no player car; one per test, or several for runs side
+// by side.
+struct TrafficWorld : PhysicsRig {
+    TrafficWorld() { PlayerVehicle::setActive(nullptr); }
 };
 
 struct TrafficFixture : ::testing::Test, TrafficWorld {};

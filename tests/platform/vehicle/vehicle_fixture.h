@@ -4,50 +4,26 @@
 
 #include "core/core.h"
 #include "physics/physics.h"
+#include "support/physics_fixture.h"
 #include "ui/ui.h"
 #include "vehicle/vehicle.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace kb::test {
 
-struct VehicleFixture : ::testing::Test {
-    LogCapture log;
-    PhysicsWorld world; // outlives the engine
-    Engine engine;
+struct VehicleFixture : PhysicsTest {
     UiSystem ui{engine};
 
     VehicleFixture() {
-        engine.addSystem(world);
-        engine.setService<PhysicsWorld>(&world);
         engine.setService<UiSystem>(&ui);
         VehicleSettings::reset();
         PlayerVehicle::setActive(nullptr);
     }
+    // The scene goes while the interface system is still there.
     ~VehicleFixture() override {
         engine.shutdown();
         VehicleSettings::reset();
-    }
-
-    void load(SceneBuilder build) {
-        engine.registerScene("T", std::move(build));
-        ASSERT_TRUE(engine.loadSceneNow("T"));
-    }
-    // One frame of 0.02 s is one physics step.
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            engine.runFrame(0.02f);
-    }
-    void seconds(float s) { step(int(std::lround(s / 0.02f))); }
-    template <class T>
-    T& get(const char* path) {
-        GameObject* o = engine.find(path);
-        EXPECT_NE(o, nullptr) << path;
-        T* t = o ? o->getComponent<T>() : nullptr;
-        EXPECT_NE(t, nullptr) << path;
-        return *t;
     }
 };
 
