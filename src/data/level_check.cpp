@@ -8,6 +8,8 @@ namespace kb {
 namespace {
 
 constexpr float kCarWidth = 1.8f;
+// A sign post's plate seen from above (its post is thinner), in metres.
+constexpr Vec3 kSignPostFootprint{0.8f, 3, 0.2f};
 constexpr float kCarLength = 4.4f;
 
 VolumeSpec volumeOf(const BlockSpec& b) {
@@ -116,10 +118,15 @@ void checkLevel(const LevelFile& file, std::size_t index, std::vector<DataError>
             grounded.push_back({"obstacles[" + std::to_string(k) + "]",
                                 "obstacle \"" + level.obstacles[k].name + "\"",
                                 volumeOf(level.obstacles[k])});
+        for (std::size_t k = 0; k < level.signs.size(); ++k)
+            grounded.push_back({"signs[" + std::to_string(k) + "]",
+                                "sign post \"" + level.signs[k].name + "\"",
+                                {level.signs[k].position, kSignPostFootprint, level.signs[k].yaw}});
         for (std::size_t r = 0; r < level.rules.size(); ++r) {
             const RuleSpec& rule = level.rules[r];
-            if (rule.kind != RuleKind::ZebraCrossingPeople) continue;
             const std::string field = "rules[" + std::to_string(r) + "]";
+            grounded.push_back({field, ruleLabel(rule, r), rule.volume});
+            if (rule.kind != RuleKind::ZebraCrossingPeople) continue;
             for (std::size_t k = 0; k < rule.people.size(); ++k)
                 grounded.push_back({field + ".pedestrians[" + std::to_string(k) + "]",
                                     "the path of pedestrian " + std::to_string(k),

@@ -5,8 +5,9 @@
 //   - the start, every checkpoint centre and every box lie on a paved surface of each
 //     environment (the town's streets, the car park's lot, the apron and taxiways): a
 //     non-solid block at ground level at most 5 cm thick;
-//   - no checkpoint, box, start, obstacle, pedestrian path or pedestrians' far-side volume
-//     stands on a solid block of an environment (a building, a wall, a fence, a lamp);
+//   - no checkpoint, box, start, obstacle, sign post, rule volume, pedestrian path or
+//     pedestrians' far-side volume stands on a solid block of an environment (a building,
+//     a wall, a fence, a lamp);
 //   - no obstacle (a parked car, a barrier) stands on a checkpoint or a box;
 //   - the car at the start or at a checkpoint's centre does not stand in a volume it must
 //     never enter (no entry, no passing, double line, bicycle path), and no box lies on
