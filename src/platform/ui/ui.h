@@ -17,3 +17,4 @@
 #include "ui/text.h"
 #include "ui/ui_system.h"
 #include "ui/ui_tweens.h"
+#include "ui/value_control.h"
