@@ -35,7 +35,7 @@ bool readCar(JsonFields& r, const Json& o, const std::string& at, CarEntry& car)
 } // namespace
 
 float powerNeededForTopSpeed(float massKg, float topSpeedKmh) {
-    const float v = topSpeedKmh / 3.6f;
+    const float v = metresPerSecondFromKmh(topSpeedKmh);
     return massKg * kBodyDrag * v * v / 1000.0f;
 }
 

@@ -7,9 +7,9 @@
 #include "prefs/prefs.h"
 #include "render/camera.h"
 #include "state/keys.h"
-#include "tween/tween.h"
 #include "ui/image.h"
 #include "ui/scrollbar.h"
+#include "ui/ui_tweens.h"
 
 #include <algorithm>
 

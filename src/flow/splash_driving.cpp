@@ -7,10 +7,10 @@
 #include "state/keys.h"
 #include "state/scene_names.h"
 #include "text/number_format.h"
-#include "tween/tween.h"
 #include "ui/image.h"
 #include "ui/slider.h"
 #include "ui/text.h"
+#include "ui/ui_tweens.h"
 
 #include <algorithm>
 

@@ -22,10 +22,10 @@
 #include "state/keys.h"
 #include "state/scene_names.h"
 #include "text/number_format.h"
-#include "tween/tween.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/text.h"
+#include "ui/ui_tweens.h"
 
 #include <algorithm>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "tween/tween.h"
 #include "ui/image.h"
+#include "ui/ui_tweens.h"
 
 namespace kb {
 

@@ -12,6 +12,7 @@
 #include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
+#include "ui/ui_tweens.h"
 
 #include "support/allocation_counter.h"
 

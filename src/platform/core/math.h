@@ -82,6 +82,14 @@ constexpr Vec3 lerpClamped(Vec3 a, Vec3 b, float t) {
     return lerp(a, b, clamp01(t));
 }
 
+// Speeds: the physics runs in metres per second, the game's fields and readouts are km/h.
+constexpr float kmhFromMetresPerSecond(float metresPerSecond) {
+    return metresPerSecond * 3.6f;
+}
+constexpr float metresPerSecondFromKmh(float kmh) {
+    return kmh / 3.6f;
+}
+
 // A rotation as a unit quaternion.
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;

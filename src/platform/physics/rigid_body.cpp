@@ -81,7 +81,7 @@ void RigidBody::onDisable() {
 }
 
 float speedKmh(const RigidBody& body) {
-    return body.velocity().length() * 3.6f;
+    return kmhFromMetresPerSecond(body.velocity().length());
 }
 
 } // namespace kb

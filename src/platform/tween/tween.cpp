@@ -1,31 +1,26 @@
-// The Tween facade: finds the running engine's tween system and forwards to it. The
-// widget helpers are field tweens on the widget's own fields, so they stop with the
-// widget.
+// The Tween facade: finds the running engine's tween system and forwards to it.
 
 #include "tween/tween.h"
 
 #include "core/engine.h"
 #include "core/log.h"
-#include "ui/canvas_group.h"
-#include "ui/image.h"
-#include "ui/text.h"
 
 #include <cmath>
 #include <string>
 
 namespace kb::Tween {
-namespace {
+TweenSystem* system() {
+    Engine* engine = Engine::current();
+    return engine ? engine->service<TweenSystem>() : nullptr;
+}
 
-// The system, or null after an error line naming the call that is skipped.
-TweenSystem* require(const char* call) {
+TweenSystem* systemFor(const char* call) {
     if (TweenSystem* s = system()) return s;
     Log::error(std::string("Tween.") + call +
                ": no tween system in the running engine; the animation is skipped");
     return nullptr;
 }
 
-// The widget helpers check the duration themselves, so that a bad one is reported under
-// the call that was made rather than the field tween it becomes.
 float checkedDuration(float seconds, const char* call) {
     if (std::isfinite(seconds) && seconds >= 0) return seconds;
     Log::warning(std::string("Tween.") + call + ": duration " + std::to_string(seconds) +
@@ -33,96 +28,52 @@ float checkedDuration(float seconds, const char* call) {
     return 0;
 }
 
-} // namespace
-
-TweenSystem* system() {
-    Engine* engine = Engine::current();
-    return engine ? engine->service<TweenSystem>() : nullptr;
-}
-
 TweenHandle value(GameObject& target, float from, float to, float durationSeconds,
                   std::function<void(float)> onUpdate) {
-    TweenSystem* s = require("value");
+    TweenSystem* s = systemFor("value");
     return s ? s->value(target, from, to, durationSeconds, std::move(onUpdate)) : TweenHandle{};
 }
 
 TweenHandle value(GameObject& target, Color from, Color to, float durationSeconds,
                   std::function<void(Color)> onUpdate) {
-    TweenSystem* s = require("value");
+    TweenSystem* s = systemFor("value");
     return s ? s->value(target, from, to, durationSeconds, std::move(onUpdate)) : TweenHandle{};
 }
 
 TweenHandle value(Behaviour& owner, float from, float to, float durationSeconds,
                   std::function<void(float)> onUpdate) {
-    TweenSystem* s = require("value");
+    TweenSystem* s = systemFor("value");
     return s ? s->value(owner, from, to, durationSeconds, std::move(onUpdate)) : TweenHandle{};
 }
 
 TweenHandle value(Behaviour& owner, Color from, Color to, float durationSeconds,
                   std::function<void(Color)> onUpdate) {
-    TweenSystem* s = require("value");
+    TweenSystem* s = systemFor("value");
     return s ? s->value(owner, from, to, durationSeconds, std::move(onUpdate)) : TweenHandle{};
 }
 
 TweenHandle floatProperty(Behaviour& owner, float& field, float to, float durationSeconds) {
-    TweenSystem* s = require("floatProperty");
+    TweenSystem* s = systemFor("floatProperty");
     return s ? s->floatProperty(owner, field, to, durationSeconds) : TweenHandle{};
 }
 
 TweenHandle colorProperty(Behaviour& owner, Color& field, Color to, float durationSeconds) {
-    TweenSystem* s = require("colorProperty");
+    TweenSystem* s = systemFor("colorProperty");
     return s ? s->colorProperty(owner, field, to, durationSeconds) : TweenHandle{};
 }
 
-TweenHandle fill(Image& image, float to, float durationSeconds) {
-    TweenSystem* s = require("fill");
-    return s ? s->floatProperty(image, image.fillAmount, to,
-                                checkedDuration(durationSeconds, "fill"))
-             : TweenHandle{};
-}
-
-TweenHandle alpha(Image& image, float to, float durationSeconds) {
-    TweenSystem* s = require("alpha");
-    return s ? s->floatProperty(image, image.color.a, to, checkedDuration(durationSeconds, "alpha"))
-             : TweenHandle{};
-}
-
-TweenHandle alpha(Text& text, float to, float durationSeconds) {
-    TweenSystem* s = require("alpha");
-    return s ? s->floatProperty(text, text.color.a, to, checkedDuration(durationSeconds, "alpha"))
-             : TweenHandle{};
-}
-
-TweenHandle alpha(CanvasGroup& group, float to, float durationSeconds) {
-    TweenSystem* s = require("alpha");
-    return s ? s->floatProperty(group, group.alpha, to, checkedDuration(durationSeconds, "alpha"))
-             : TweenHandle{};
-}
-
-TweenHandle color(Image& image, Color to, float durationSeconds) {
-    TweenSystem* s = require("color");
-    return s ? s->colorProperty(image, image.color, to, checkedDuration(durationSeconds, "color"))
-             : TweenHandle{};
-}
-
-TweenHandle color(Text& text, Color to, float durationSeconds) {
-    TweenSystem* s = require("color");
-    return s ? s->colorProperty(text, text.color, to, checkedDuration(durationSeconds, "color"))
-             : TweenHandle{};
-}
-
 TweenHandle move(GameObject& target, Vec3 to, float durationSeconds) {
-    TweenSystem* s = require("move");
+    TweenSystem* s = systemFor("move");
     return s ? s->move(target, to, durationSeconds) : TweenHandle{};
 }
 
 TweenHandle moveLocal(GameObject& target, Vec3 to, float durationSeconds) {
-    TweenSystem* s = require("moveLocal");
+    TweenSystem* s = systemFor("moveLocal");
     return s ? s->moveLocal(target, to, durationSeconds) : TweenHandle{};
 }
 
 TweenHandle scale(GameObject& target, Vec3 to, float durationSeconds) {
-    TweenSystem* s = require("scale");
+    TweenSystem* s = systemFor("scale");
     return s ? s->scale(target, to, durationSeconds) : TweenHandle{};
 }
 

@@ -4,8 +4,10 @@
 // and returns a handle for its settings and id:
 //
 //     Tween::scale(look, Vec3::one(), 0.3f).setEase(Ease::InOutQuad).setIgnoreTimeScale();
-//     fadeId = Tween::alpha(group, 0, 0.5f).setOnComplete([this] { panel->setActive(false);
-//     }).id(); Tween::cancel(fadeId);
+//     slideId = Tween::moveLocal(panel, target, 0.5f).setOnComplete([this] { arrived(); }).id();
+//     Tween::cancel(slideId);
+//
+// The interface widgets' own tweens (fill, alpha, color) are in ui/ui_tweens.h.
 //
 // Rules every tween follows (tween_system.h says why):
 //   - Linear ease, no delay, scaled game clock, one run, unless the handle says otherwise.
@@ -32,10 +34,7 @@
 namespace kb {
 
 class Behaviour;
-class CanvasGroup;
 class GameObject;
-class Image;
-class Text;
 
 namespace Tween {
 
@@ -58,14 +57,6 @@ TweenHandle value(Behaviour& owner, Color from, Color to, float durationSeconds,
 TweenHandle floatProperty(Behaviour& owner, float& field, float to, float durationSeconds);
 TweenHandle colorProperty(Behaviour& owner, Color& field, Color to, float durationSeconds);
 
-// Interface widgets.
-TweenHandle fill(Image& image, float to, float durationSeconds);  // fillAmount
-TweenHandle alpha(Image& image, float to, float durationSeconds); // color.a
-TweenHandle alpha(Text& text, float to, float durationSeconds);   // color.a
-TweenHandle alpha(CanvasGroup& group, float to, float durationSeconds);
-TweenHandle color(Image& image, Color to, float durationSeconds); // all four channels
-TweenHandle color(Text& text, Color to, float durationSeconds);
-
 // The object's transform.
 TweenHandle move(GameObject& target, Vec3 to, float durationSeconds);      // world position
 TweenHandle moveLocal(GameObject& target, Vec3 to, float durationSeconds); // local position
@@ -77,6 +68,14 @@ void cancel(int id);
 void cancel(GameObject& target);
 bool isTweening(int id);
 bool isTweening(GameObject& target);
+
+// For modules that add calls of their own on top of these (ui/ui_tweens.h), so that a
+// fault is reported under the call that was made rather than the tween it becomes:
+// the running engine's tween system, or null after an error line "Tween.<call>: no
+// tween system ...";
+TweenSystem* systemFor(const char* call);
+// and `seconds` when it is a finite number >= 0, else 0 after a warning under `call`.
+float checkedDuration(float seconds, const char* call);
 
 } // namespace Tween
 } // namespace kb

@@ -1,10 +1,10 @@
 #pragma once
 // The handle a started tween returns: a builder for its settings, and its id.
 //
-//     const int id = Tween::alpha(group, 0, 0.5f)
+//     const int id = Tween::scale(look, Vec3::one(), 0.5f)
 //                        .setEase(Ease::InOutQuad)
 //                        .setIgnoreTimeScale(true)
-//                        .setOnComplete([this] { hidePanel(); })
+//                        .setOnComplete([this] { settled(); })
 //                        .id();
 //
 // Use it in the statement that starts the tween and keep the id, not the handle: the

@@ -62,14 +62,17 @@ public:
         for (auto& e : entries_)
             if (e->id == id && !e->removed) {
                 markRemoved(*e);
+                compactIfIdle();
                 return true;
             }
         return false;
     }
 
     void removeAllListeners() {
+        // Mark them all first: freeing inside this loop would erase from the list it walks.
         for (auto& e : entries_)
             if (!e->removed) markRemoved(*e);
+        compactIfIdle();
     }
 
     void invoke(Args... args) {
@@ -86,7 +89,7 @@ public:
             if (frame.destroyed) return; // `this` is gone: touch nothing
         }
         frames_ = frame.outer;
-        if (!frames_ && dead_ > 0) compact();
+        compactIfIdle();
     }
 
     // Listeners that are attached (removed ones awaiting clean-up do not count).
@@ -108,7 +111,11 @@ private:
         e.removed = true;
         --live_;
         ++dead_;
-        if (!frames_) compact(); // otherwise the outermost invoke cleans up
+    }
+
+    // While an invoke runs the outermost one cleans up when it returns.
+    void compactIfIdle() {
+        if (!frames_ && dead_ > 0) compact();
     }
 
     void compact() {

@@ -1,6 +1,5 @@
 #include "ui/scrollbar.h"
 
-#include "core/log.h"
 #include "ui/layout.h"
 
 #include <cmath>
@@ -19,39 +18,12 @@ float Scrollbar::constrained(float v) const {
     return v;
 }
 
-void Scrollbar::set(float newValue, bool notify) {
-    if (!std::isfinite(newValue)) {
-        Log::error("Scrollbar '" + gameObject().path() + "': value " + std::to_string(newValue) +
-                   " is not a number; the value stays " + std::to_string(value));
-        return;
-    }
-    const float v = constrained(newValue);
-    if (v == value) return;
-    value = v;
-    updateVisuals();
-    if (notify) onValueChanged.invoke(value);
-}
-
-void Scrollbar::setValue(float newValue) {
-    set(newValue, true);
-}
-void Scrollbar::setValueWithoutNotify(float newValue) {
-    set(newValue, false);
-}
-
 void Scrollbar::updateVisuals() {
     RectTransform* handle = handleRect.get();
     if (!handle) return;
     const float share = clamp01(size);
     const float start = clamp01(value) * (1 - share);
     ui_detail::setAxisAnchors(*handle, direction, start, start + share);
-}
-
-void Scrollbar::awake() {
-    updateVisuals();
-}
-void Scrollbar::lateUpdate() {
-    updateVisuals();
 }
 
 void Scrollbar::onPointerDown(const PointerEvent& event) {

@@ -5,38 +5,31 @@
 // length of the track.
 
 #include "core/handle.h"
-#include "ui/event.h"
 #include "ui/pointer_handler.h"
 #include "ui/rect_transform.h"
-#include "ui/selectable.h"
 #include "ui/slider.h"
+#include "ui/value_control.h"
 
 namespace kb {
 
-class Scrollbar : public Selectable, public PointerHandler {
+class Scrollbar : public ValueControl, public PointerHandler {
     KB_BEHAVIOUR(Scrollbar)
 public:
-    float value = 0;       // 0..1
     float size = 0.2f;     // 0..1, the handle's share of the track
     int numberOfSteps = 0; // 0 or 1: continuous
     SliderDirection direction = SliderDirection::LeftToRight;
     Handle<RectTransform> handleRect; // optional: the handle, sized and placed by value
-    Event<float> onValueChanged;
 
-    // Clamps to 0..1, snaps to the steps, fires onValueChanged only on a change.
-    void setValue(float newValue);
-    void setValueWithoutNotify(float newValue);
-
-    void awake() override;
-    void lateUpdate() override;
     void onPointerDown(const PointerEvent& event) override;
     void onDrag(const PointerEvent& event) override;
 
+protected:
+    // Clamps to 0..1 and snaps to the steps.
+    float constrained(float v) const override;
+    void updateVisuals() override;
+
 private:
     float dragStartValue_ = 0;
-    float constrained(float v) const;
-    void set(float newValue, bool notify);
-    void updateVisuals();
 };
 
 } // namespace kb

@@ -1,6 +1,5 @@
 #include "ui/slider.h"
 
-#include "core/log.h"
 #include "ui/layout.h"
 
 #include <algorithm>
@@ -19,26 +18,6 @@ float Slider::constrained(float v) const {
     return wholeNumbers ? std::round(v) : v;
 }
 
-void Slider::set(float newValue, bool notify) {
-    if (!std::isfinite(newValue)) {
-        Log::error("Slider '" + gameObject().path() + "': value " + std::to_string(newValue) +
-                   " is not a number; the value stays " + std::to_string(value));
-        return;
-    }
-    const float v = constrained(newValue);
-    if (v == value) return;
-    value = v;
-    updateVisuals();
-    if (notify) onValueChanged.invoke(value);
-}
-
-void Slider::setValue(float newValue) {
-    set(newValue, true);
-}
-void Slider::setValueWithoutNotify(float newValue) {
-    set(newValue, false);
-}
-
 float Slider::normalizedValue() const {
     if (maxValue == minValue) return 0;
     return clamp01((value - minValue) / (maxValue - minValue));
@@ -53,13 +32,6 @@ void Slider::updateVisuals() {
     if (RectTransform* fill = fillRect.get()) ui_detail::setAxisAnchors(*fill, direction, 0, t);
     if (RectTransform* handle = handleRect.get())
         ui_detail::setAxisAnchors(*handle, direction, t, t);
-}
-
-void Slider::awake() {
-    updateVisuals();
-}
-void Slider::lateUpdate() {
-    updateVisuals();
 }
 
 void Slider::followPointer(Vec2 p) {

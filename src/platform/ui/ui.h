@@ -1,7 +1,7 @@
 #pragma once
 // The widget module: canvases that scale with the screen, rect transforms, images, texts,
-// buttons, sliders, scroll bars, text inputs and canvas groups, and the UiSystem that
-// hit-tests taps, routes pointers and lists what to draw.
+// buttons, sliders, scroll bars, text inputs and canvas groups, the UiSystem that
+// hit-tests taps, routes pointers and lists what to draw, and the widgets' tweens.
 
 #include "ui/button.h"
 #include "ui/canvas.h"
@@ -16,3 +16,5 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/ui_system.h"
+#include "ui/ui_tweens.h"
+#include "ui/value_control.h"

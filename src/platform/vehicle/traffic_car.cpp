@@ -340,7 +340,7 @@ void TrafficCar::sense(const TrafficView& view) {
 }
 
 float TrafficCar::freeSpeed(const LaneNetwork& net) const {
-    float v0 = net.lane(route_[0]).speedLimitKmh / 3.6f;
+    float v0 = metresPerSecondFromKmh(net.lane(route_[0]).speedLimitKmh);
     // Every point of the route ahead whose bend or limit asks for less, reached by
     // comfortable braking from here.
     float base = -s_;
@@ -349,7 +349,7 @@ float TrafficCar::freeSpeed(const LaneNetwork& net) const {
         const int lane = route_[std::size_t(i)];
         const Lane& l = net.lane(lane);
         if (i > 0) {
-            const float limit = l.speedLimitKmh / 3.6f;
+            const float limit = metresPerSecondFromKmh(l.speedLimitKmh);
             const float d = std::max(0.0f, base - 0.5f * length);
             v0 = std::min(v0, std::sqrt(limit * limit + 2 * brakingMs2 * d));
         }

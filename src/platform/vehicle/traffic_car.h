@@ -110,7 +110,7 @@ public:
     int lane() const { return routeCount_ > 0 ? route_[0] : -1; }
     float laneDistance() const { return s_; } // arc position of the centre on lane()
     float speed() const { return v_; }        // m/s, never negative
-    float speedKmh() const { return v_ * 3.6f; }
+    float speedKmh() const { return kmhFromMetresPerSecond(v_); }
     TrafficWait waiting() const { return wait_; }
     // Metres from the front bumper to the nearest solid footprint in the corridor ahead
     // (a large value when there is none within the look-ahead).

@@ -25,7 +25,7 @@ KB_REGISTER(VehicleController, KB_OP(startEngine), KB_OP(killEngine),
 
 namespace {
 
-constexpr float kKmhPerMs = 3.6f;
+constexpr float kKmhPerMs = kmhFromMetresPerSecond(1);
 // Below this |velocity| (m/s) a reading counts as standing still.
 constexpr float kStillMs = 0.01f / kKmhPerMs;
 // The share of the top speed over which the limiter takes the drive away.

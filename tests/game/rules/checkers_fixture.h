@@ -120,11 +120,11 @@ struct CheckerScene : ::testing::Test {
     // The velocity along +z at which the speedometer reads exactly `kmh`, or, where no
     // float velocity gives that reading, the nearest reading below it.
     static float metresPerSecond(float kmh) {
-        float v = kmh / 3.6f;
+        float v = metresPerSecondFromKmh(kmh);
         const float up = std::numeric_limits<float>::infinity();
-        while (v * 3.6f > kmh)
+        while (kmhFromMetresPerSecond(v) > kmh)
             v = std::nextafter(v, 0.0f);
-        while (std::nextafter(v, up) * 3.6f <= kmh)
+        while (kmhFromMetresPerSecond(std::nextafter(v, up)) <= kmh)
             v = std::nextafter(v, up);
         return v;
     }

@@ -33,7 +33,8 @@ TEST_F(Motion, LinearDragDividesVelocityByOnePlusStepTimesDragEveryStep) {
         rb.drag = r.drag;
         step(r.steps);
         EXPECT_NEAR(rb.velocity().x, r.expected, r.expected * 1e-3f);
-        EXPECT_NEAR(speedKmh(rb), r.expected * 3.6f, r.expected * 3.6e-3f);
+        EXPECT_NEAR(speedKmh(rb), kmhFromMetresPerSecond(r.expected),
+                    kmhFromMetresPerSecond(r.expected) * 1e-3f);
     }
 }
 

@@ -1,12 +1,10 @@
 // Tweens in a running engine: end values, eased progress, the two clocks, duration 0,
 // cancelling, destroyed targets, callbacks that change the tween list mid-pass, delays,
-// loops, and the facade's missing-system path.
+// loops, and the facade's missing-system path. The widgets' own tweens are tested with
+// the widgets (tests/platform/ui/ui_tweens_test.cpp).
 
 #include "core/core.h"
 #include "tween/tween.h"
-#include "ui/canvas_group.h"
-#include "ui/image.h"
-#include "ui/text.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +33,6 @@ struct TweenFixture : ::testing::Test {
     GameObject* obj = nullptr;
     GameObject* other = nullptr;
     GameObject* child = nullptr;
-    Image* image = nullptr;
-    Text* text = nullptr;
-    CanvasGroup* group = nullptr;
     Holder* holder = nullptr;
     Holder* otherHolder = nullptr;
 
@@ -46,9 +41,6 @@ struct TweenFixture : ::testing::Test {
         engine.setService<TweenSystem>(&tweens);
         engine.registerScene("Main", [this](Scene& s) {
             obj = &s.createObject("Obj");
-            image = &obj->addComponent<Image>();
-            text = &obj->addComponent<Text>();
-            group = &obj->addComponent<CanvasGroup>();
             holder = &obj->addComponent<Holder>();
             other = &s.createObject("Other");
             otherHolder = &other->addComponent<Holder>();
@@ -79,22 +71,6 @@ TEST_F(TweenFixture, EveryKindLandsExactlyOnItsEndValueOnTheLastFrameThenComplet
     const Vec3 spot{1.7f, -3.1f, 0.3f};
     float seen = -1;
     const std::vector<Case> cases = {
-        {"fill", [](TweenFixture& f) { return Tween::fill(*f.image, 0.7f, 0.3f); },
-         [](TweenFixture& f) { return f.image->fillAmount == 0.7f; }},
-        {"image alpha", [](TweenFixture& f) { return Tween::alpha(*f.image, 0.1f, 0.3f); },
-         [](TweenFixture& f) {
-             return f.image->color == Color{1, 1, 1, 0.1f};
-         }},
-        {"text alpha", [](TweenFixture& f) { return Tween::alpha(*f.text, 0.1f, 0.3f); },
-         [](TweenFixture& f) {
-             return f.text->color == Color{0, 0, 0, 0.1f};
-         }},
-        {"group alpha", [](TweenFixture& f) { return Tween::alpha(*f.group, 0.1f, 0.3f); },
-         [](TweenFixture& f) { return f.group->alpha == 0.1f; }},
-        {"image colour", [&](TweenFixture& f) { return Tween::color(*f.image, aqua, 0.3f); },
-         [&](TweenFixture& f) { return f.image->color == aqua; }},
-        {"text colour", [&](TweenFixture& f) { return Tween::color(*f.text, aqua, 0.3f); },
-         [&](TweenFixture& f) { return f.text->color == aqua; }},
         {"float property",
          [](TweenFixture& f) { return Tween::floatProperty(*f.holder, f.holder->a, 0.7f, 0.3f); },
          [](TweenFixture& f) { return f.holder->a == 0.7f; }},
@@ -235,11 +211,11 @@ TEST_F(TweenFixture, SwitchingToTheUnscaledClockMidWayKeepsTheProgress) {
 // ---------------------------------------------------------------- Duration 0
 
 TEST_F(TweenFixture, DurationZeroSetsTheEndValueAtTheCallAndCompletesAtOnce) {
-    group->alpha = 0.4f;
+    holder->a = 0.4f;
     float seen = -1;
     int completed = 0;
-    const TweenHandle h = Tween::alpha(*group, 1, 0);
-    EXPECT_EQ(group->alpha, 1.0f); // before any frame
+    const TweenHandle h = Tween::floatProperty(*holder, holder->a, 1, 0);
+    EXPECT_EQ(holder->a, 1.0f); // before any frame
     h.setOnComplete([&] { ++completed; });
     EXPECT_EQ(completed, 1);
     EXPECT_GT(h.id(), 0);
@@ -252,11 +228,11 @@ TEST_F(TweenFixture, DurationZeroSetsTheEndValueAtTheCallAndCompletesAtOnce) {
     EXPECT_EQ(obj->transform.localScale(), Vec3::zero());
 
     // A bad duration is logged and treated as 0.
-    Tween::fill(*image, 0.25f, -1);
-    EXPECT_EQ(image->fillAmount, 0.25f);
-    Tween::fill(*image, 0.5f, std::nanf(""));
-    EXPECT_EQ(image->fillAmount, 0.5f);
-    EXPECT_TRUE(log.contains("Tween.fill: duration"));
+    Tween::floatProperty(*holder, holder->b, 0.25f, -1);
+    EXPECT_EQ(holder->b, 0.25f);
+    Tween::floatProperty(*holder, holder->b, 0.5f, std::nanf(""));
+    EXPECT_EQ(holder->b, 0.5f);
+    EXPECT_TRUE(log.contains("Tween.floatProperty: duration"));
     EXPECT_EQ(tweens.runningCount(), 0u);
 }
 
@@ -285,14 +261,14 @@ TEST_F(TweenFixture, CancelByIdStopsWritingAndNeverCompletes) {
 TEST_F(TweenFixture, CancelByTargetStopsAllOfItsTweensAndOnlyThose) {
     int completed = 0;
     auto count = [&] { ++completed; };
-    Tween::alpha(*image, 0, 1).setOnComplete(count);
+    Tween::floatProperty(*holder, holder->a, 1, 1).setOnComplete(count);
     Tween::move(*obj, {5, 5, 5}, 1).setOnComplete(count);
     Tween::value(*obj, 0, 1, 1, [](float) {}).setOnComplete(count);
     Tween::floatProperty(*otherHolder, otherHolder->a, 1, 1).setOnComplete(count);
     Tween::scale(*child, {3, 3, 3}, 1).setOnComplete(count); // a child of `other`
     frames(10);
     EXPECT_TRUE(Tween::isTweening(*obj));
-    const Color alphaThen = image->color;
+    const float fieldThen = holder->a;
     const Vec3 posThen = obj->transform.position();
 
     Tween::cancel(*obj);
@@ -301,7 +277,7 @@ TEST_F(TweenFixture, CancelByTargetStopsAllOfItsTweensAndOnlyThose) {
     Tween::cancel(*other); // its child's tween is the child's own
     EXPECT_TRUE(Tween::isTweening(*child));
     frames(70);
-    EXPECT_EQ(image->color, alphaThen);
+    EXPECT_EQ(holder->a, fieldThen);
     EXPECT_EQ(obj->transform.position(), posThen);
     EXPECT_EQ(completed, 1); // only the child's scale
     EXPECT_EQ(child->transform.localScale(), (Vec3{3, 3, 3}));
@@ -313,8 +289,8 @@ TEST_F(TweenFixture, DestroyedTargetStopsItsTweensSilently) {
     int completed = 0;
     int calls = 0;
     auto count = [&] { ++completed; };
-    Tween::fill(*image, 0, 1).setOnComplete(count);
-    Tween::color(*text, Color::red(), 1).setOnComplete(count);
+    Tween::floatProperty(*holder, holder->a, 1, 1).setOnComplete(count);
+    Tween::colorProperty(*holder, holder->tint, Color::red(), 1).setOnComplete(count);
     Tween::move(*obj, {1, 2, 3}, 1).setOnComplete(count);
     const int valueId =
         Tween::value(*obj, 0, 1, 1, [&](float) { ++calls; }).setOnComplete(count).id();
@@ -346,12 +322,12 @@ TEST_F(TweenFixture, DestroyedBehaviourStopsItsFieldAndOwnerTweensWhileTheObject
 
 TEST_F(TweenFixture, InactiveTargetsKeepTweening) {
     // A hidden image fades back to opaque so that it is ready when it is shown again.
-    image->color.a = 0;
+    holder->a = 0;
     obj->setActive(false);
-    Tween::alpha(*image, 1, 0.5f);
+    Tween::floatProperty(*holder, holder->a, 1, 0.5f);
     Tween::move(*obj, {4, 0, 0}, 0.5f);
     frames(30);
-    EXPECT_EQ(image->color.a, 1.0f);
+    EXPECT_EQ(holder->a, 1.0f);
     EXPECT_EQ(obj->transform.position(), (Vec3{4, 0, 0}));
 }
 
@@ -359,7 +335,7 @@ TEST_F(TweenFixture, SceneUnloadDropsTheScenesTweensAndPersistentOnesGoOn) {
     GameObject& keeper = engine.createPersistentObject("Keeper");
     Holder& kept = keeper.addComponent<Holder>();
     Tween::floatProperty(kept, kept.a, 1, 1);
-    Tween::fill(*image, 0, 1);
+    Tween::floatProperty(*holder, holder->a, 1, 1);
     Tween::value(*obj, 0, 1, 1, [](float) {});
     frames(30);
     ASSERT_TRUE(engine.loadSceneNow("Empty"));
@@ -450,7 +426,9 @@ TEST_F(TweenFixture, CallbacksMayStartManyTweensAndCancelTheirOwnTargetDuringThe
     int completed = 0;
     Tween::floatProperty(*holder, holder->b, 1, 2).setOnComplete([&] { ++completed; });
     Tween::floatProperty(*holder, holder->a, 1, 0.5f).setOnComplete([&] {
-        Tween::alpha(*group, 0, 1).setOnComplete([&] { ++completed; });
+        Tween::colorProperty(*holder, holder->tint, Color::red(), 1).setOnComplete([&] {
+            ++completed;
+        });
         Tween::cancel(*obj);
     });
     frames(30);
@@ -458,7 +436,7 @@ TEST_F(TweenFixture, CallbacksMayStartManyTweensAndCancelTheirOwnTargetDuringThe
     EXPECT_FALSE(Tween::isTweening(*obj));
     frames(120);
     EXPECT_EQ(completed, 0);
-    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_EQ(holder->tint, Color::black());
 }
 
 TEST_F(TweenFixture, ACallbackThatSwitchesSceneMidPassLeavesNoDanglingTween) {
@@ -546,20 +524,21 @@ TEST_F(TweenFixture, LoopsAndPingPongsRunTheirCountAndEndOnTheirLastLeg) {
 TEST_F(TweenFixture, BuilderChainSetsEveryOptionAndReturnsTheId) {
     engine.clock().timeScale = 0; // the chain asks for the unscaled clock
     bool done = false;
-    const int id = Tween::alpha(*group, 0, 0.5f)
+    holder->a = 1;
+    const int id = Tween::floatProperty(*holder, holder->a, 0, 0.5f)
                        .setEase(Ease::InOutQuad)
                        .setIgnoreTimeScale(true)
                        .setOnComplete([&] { done = true; })
                        .id();
     EXPECT_TRUE(Tween::isTweening(id));
     frames(15);
-    EXPECT_NEAR(group->alpha, 0.5f, 1e-4f); // InOutQuad is halfway at half time
+    EXPECT_NEAR(holder->a, 0.5f, 1e-4f); // InOutQuad is halfway at half time
     frames(15);
-    EXPECT_EQ(group->alpha, 0.0f);
+    EXPECT_EQ(holder->a, 0.0f);
     EXPECT_TRUE(done);
     // Ids are distinct and positive.
-    const int a = Tween::fill(*image, 0, 1).id();
-    const int b = Tween::fill(*image, 1, 1).id();
+    const int a = Tween::floatProperty(*holder, holder->b, 0, 1).id();
+    const int b = Tween::floatProperty(*holder, holder->b, 1, 1).id();
     EXPECT_GT(a, 0);
     EXPECT_NE(a, b);
 }
@@ -583,14 +562,15 @@ TEST_F(TweenFixture, BadSettingsAreLoggedAndFallBackToSafeValues) {
 
 TEST_F(TweenFixture, NewerTweenOnTheSameFieldWinsWhileBothRun) {
     // Previewing one colour and then another: the second starts from the colour reached.
-    Tween::color(*image, Color::red(), 0.5f);
+    holder->tint = Color::white();
+    Tween::colorProperty(*holder, holder->tint, Color::red(), 0.5f);
     frames(15);
-    const Color reached = image->color;
-    Tween::color(*image, Color{0, 0, 1, 1}, 0.5f);
+    const Color reached = holder->tint;
+    Tween::colorProperty(*holder, holder->tint, Color{0, 0, 1, 1}, 0.5f);
     frames(1);
-    EXPECT_NEAR(image->color.g, reached.g, 0.05f);
+    EXPECT_NEAR(holder->tint.g, reached.g, 0.05f);
     frames(29);
-    EXPECT_EQ(image->color, (Color{0, 0, 1, 1}));
+    EXPECT_EQ(holder->tint, (Color{0, 0, 1, 1}));
 }
 
 TEST(TweenFacade, WithoutATweenSystemStartsAreLoggedAndNothingMoves) {
@@ -608,10 +588,8 @@ TEST(TweenFacade, WithoutATweenSystemStartsAreLoggedAndNothingMoves) {
     EXPECT_EQ(h.id(), 0);
     EXPECT_FALSE(h);
     EXPECT_TRUE(log.contains("Tween.floatProperty: no tween system"));
-    Image& image = holder->gameObject().addComponent<Image>();
-    Tween::fill(image, 0, 0); // even duration 0 writes nothing
-    EXPECT_EQ(image.fillAmount, 1.0f);
-    EXPECT_TRUE(log.contains("Tween.fill: no tween system"));
+    Tween::floatProperty(*holder, holder->b, 5, 0); // even duration 0 writes nothing
+    EXPECT_EQ(holder->b, 0.0f);
     for (int i = 0; i < 20; ++i)
         engine.runFrame(kFrame);
     EXPECT_EQ(holder->a, 0.0f);

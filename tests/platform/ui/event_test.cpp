@@ -36,6 +36,13 @@ TEST(Event, RemovalRules) {
     click.invoke();
     EXPECT_EQ(a, 0);
     EXPECT_EQ(click.listenerCount(), 0);
+    // Clearing several at once outside an invoke.
+    for (int i = 0; i < 3; ++i)
+        click.addListener([&] { ++a; });
+    click.removeAllListeners();
+    click.invoke();
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(click.listenerCount(), 0);
 }
 
 TEST(Event, ListenerRemovingItselfDuringInvokeRunsOnceAndTheRestStillRun) {

@@ -143,6 +143,38 @@ TEST_F(Widgets, ScrollbarSnapsToStepsAndDragsOverTheFreeLength) {
     EXPECT_EQ(seen, (std::vector<float>{0.75f}));
 }
 
+TEST_F(Widgets, SliderAndScrollbarRefuseNonNumbersAndNotifyOnlyOnAChange) {
+    struct Row {
+        const char* name;
+        ValueControl* control;
+        RectTransform* handle; // its anchorMax.x moves with the value
+    };
+    const Row rows[] = {
+        {"Slider", slider, slider->handleRect.get()},
+        {"Scrollbar", scrollbar, scrollbar->handleRect.get()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<float> seen;
+        r.control->onValueChanged.addListener([&](float v) { seen.push_back(v); });
+        r.control->setValue(0.5f);
+        r.control->setValue(0.5f); // the same value: no second call
+        EXPECT_EQ(seen, (std::vector<float>{0.5f}));
+        const float handleAtHalf = r.handle->anchorMax.x;
+        r.control->setValueWithoutNotify(0.25f);
+        EXPECT_EQ(r.control->value, 0.25f);
+        EXPECT_LT(r.handle->anchorMax.x, handleAtHalf); // moved, silently
+        for (float bad :
+             {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+            r.control->setValue(bad);
+        EXPECT_EQ(r.control->value, 0.25f);
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(
+            log.contains(std::string(r.name) + " '" + r.control->gameObject().path() + "': value"));
+        r.control->onValueChanged.removeAllListeners();
+    }
+}
+
 TEST_F(Widgets, InputFieldLimitCountsCharactersNotBytes) {
     struct Row {
         int limit;
