@@ -1,5 +1,9 @@
+// The autopilot's traffic-rule reading: the rule volumes on the route ahead and what each
+// asks of the driver (see autopilot_rules.h).
+
 #include "app/autopilot_rules.h"
 
+#include "app/autopilot_frame.h"
 #include "core/core.h"
 #include "physics/box_collider.h"
 #include "render/material.h"
@@ -23,20 +27,13 @@
 namespace kb {
 namespace {
 
-constexpr float kKmhPerMs = 3.6f;
+using pilot::flat;
+using pilot::flatUnit;
+using pilot::kKmhPerMs;
+
 // How the signs judge: a limit sign counts the speed 1.3 times over, a curve sign twice.
 constexpr float kLimitSignFactor = 1.3f;
 constexpr float kCurveSignFactor = 2.0f;
-
-Vec3 flat(Vec3 v) {
-    return {v.x, 0, v.z};
-}
-
-Vec3 flatUnit(Vec3 v) {
-    const Vec3 f = flat(v);
-    const float len = f.length();
-    return len > 1e-6f ? f / len : Vec3{0, 0, 1};
-}
 
 // The speed from which `metres` of braking at `decel` end at `targetKmh`.
 float reachKmh(float targetKmh, float metres, float decel) {
