@@ -2,7 +2,8 @@
 // What the autopilot's driver sees, as a player would: the navigation arrow's target (a
 // checkpoint, or a box with its open side) and the next checkpoint's preview, the route a
 // player reads from them, the cars and people ahead on it, and the town's traffic about to
-// use the next crossing. It reads the scene; it decides nothing and presses nothing.
+// use the next crossing (once the car's nose is well into a crossing it has the way: it
+// must not stand there). It reads the scene; it decides nothing and presses nothing.
 
 #include "app/autopilot_frame.h"
 #include "core/handle.h"

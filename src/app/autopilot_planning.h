@@ -4,7 +4,8 @@
 // that grows with speed, keeps to the least of the cruise limit, the bend's limit and a
 // stopping profile to what is ahead, enters a box along its axis (a reverse box by way of
 // a pose past its mouth), keeps to what the traffic rules ask, and backs off and retries
-// when it makes no progress. It reads no scene and presses nothing.
+// when it makes no progress. While the car is in a box (its bar runs, or it is parked) it
+// asks for nothing, so every control is let go. It reads no scene and presses nothing.
 
 #include "app/autopilot_frame.h"
 #include "app/autopilot_rules.h"
