@@ -1,5 +1,9 @@
+// The autopilot's traffic-rule reading: the rule volumes on the route ahead and what each
+// asks of the driver (see autopilot_rules.h). Each sign's threshold is read from the sign.
+
 #include "app/autopilot_rules.h"
 
+#include "app/autopilot_frame.h"
 #include "core/core.h"
 #include "physics/box_collider.h"
 #include "render/material.h"
@@ -23,20 +27,9 @@
 namespace kb {
 namespace {
 
-constexpr float kKmhPerMs = 3.6f;
-// How the signs judge: a limit sign counts the speed 1.3 times over, a curve sign twice.
-constexpr float kLimitSignFactor = 1.3f;
-constexpr float kCurveSignFactor = 2.0f;
-
-Vec3 flat(Vec3 v) {
-    return {v.x, 0, v.z};
-}
-
-Vec3 flatUnit(Vec3 v) {
-    const Vec3 f = flat(v);
-    const float len = f.length();
-    return len > 1e-6f ? f / len : Vec3{0, 0, 1};
-}
+using pilot::flat;
+using pilot::flatUnit;
+using pilot::kKmhPerMs;
 
 // The speed from which `metres` of braking at `decel` end at `targetKmh`.
 float reachKmh(float targetKmh, float metres, float decel) {
@@ -54,8 +47,8 @@ void collect(GameObject& o, std::vector<Behaviour*>& out) {
 
 bool glows(MeshRenderer* lamp) {
     if (!lamp) return false;
-    const Material* glass = lamp->materialAt(1);
-    return glass && glass->isKeywordEnabled("_EMISSION");
+    const Material* glass = lamp->materialAt(TrafficLightManager::kGlowMaterial);
+    return glass && glass->isKeywordEnabled(TrafficLightManager::kGlowKeyword);
 }
 
 } // namespace
@@ -95,13 +88,13 @@ void AutopilotRules::rescan(Scene& scene, const GameObject& self) {
         v.volume = &b->gameObject();
         if (auto* s = dynamic_cast<SpeedLimitSign*>(b)) {
             v.kind = Kind::SpeedLimit;
-            v.allowedKmh = s->speedLimit / kLimitSignFactor;
+            v.allowedKmh = s->speedLimit / SpeedLimitSign::kSpeedFactor;
         } else if (auto* z = dynamic_cast<SchoolSpeedLimit*>(b)) {
             v.kind = Kind::SchoolZone;
             v.allowedKmh = z->schoolSpeedLimit;
         } else if (auto* c = dynamic_cast<CurveAdvisorySpeed*>(b)) {
             v.kind = Kind::Curve;
-            v.allowedKmh = c->curveSpeedLimit / kCurveSignFactor;
+            v.allowedKmh = c->curveSpeedLimit / CurveAdvisorySpeed::kSpeedFactor;
         } else if (dynamic_cast<StopSign*>(b)) {
             v.kind = Kind::Stop;
         } else if (dynamic_cast<YieldSign*>(b)) {

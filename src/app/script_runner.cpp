@@ -1,3 +1,11 @@
+// The script runner: plays an automation script's commands against a running game, one
+// after the other, and stops at the first that fails, printing its line and what it found.
+//
+// [SECTION] Helpers: behaviours of a class, field text, numbers, arguments
+// [SECTION] Running a script and advancing time
+// [SECTION] Finding a behaviour by its class
+// [SECTION] Commands
+
 #include "app/script_runner.h"
 
 #include "app/game.h"
@@ -14,6 +22,8 @@
 
 namespace kb {
 namespace {
+
+// [SECTION] Helpers: behaviours of a class, field text, numbers, arguments
 
 void collectBehaviours(GameObject& o, std::string_view cls, std::vector<Behaviour*>& out) {
     for (auto& b : o.behaviours())
@@ -97,6 +107,8 @@ const char* kindName(ArgKind k) {
 
 } // namespace
 
+// [SECTION] Running a script and advancing time
+
 int ScriptRunner::run(const Script& script) {
     for (const ScriptCommand& c : script.commands) {
         std::string failure;
@@ -115,6 +127,8 @@ bool ScriptRunner::advance(double seconds) {
         game_.frame();
     return true;
 }
+
+// [SECTION] Finding a behaviour by its class
 
 Behaviour* ScriptRunner::resolveClass(const std::string& cls, std::string& failure) {
     Engine& e = game_.engine();
@@ -141,6 +155,8 @@ Behaviour* ScriptRunner::resolveClass(const std::string& cls, std::string& failu
     }
     return found.front();
 }
+
+// [SECTION] Commands
 
 bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
     Engine& engine = game_.engine();

@@ -8,10 +8,6 @@ namespace kb {
 KB_REGISTER(CurveAdvisorySpeed, KB_FIELD(curveSpeedLimit), KB_FIELD(isCarCrossedCurveSpeedLimit),
             KB_FIELD(isTriggerd))
 
-namespace {
-constexpr float kSpeedFactor = 2;
-}
-
 void CurveAdvisorySpeed::onEnable() {
     rule_checks::makeTriggerVolume(*this);
     isCarCrossedCurveSpeedLimit = false;

@@ -10,6 +10,9 @@ namespace kb {
 class CurveAdvisorySpeed : public Behaviour {
     KB_BEHAVIOUR(CurveAdvisorySpeed)
 public:
+    // The speed counts this many times over against the advisory limit.
+    static constexpr float kSpeedFactor = 2;
+
     float curveSpeedLimit = 40;
     bool isCarCrossedCurveSpeedLimit = false; // cleared each time the sign becomes active
     bool isTriggerd = false;                  // judged; never cleared

@@ -8,10 +8,6 @@ namespace kb {
 KB_REGISTER(SpeedLimitSign, KB_FIELD(speedLimit), KB_FIELD(isCarCrossedSpeedLimit),
             KB_FIELD(isTriggerd))
 
-namespace {
-constexpr float kSpeedFactor = 1.3f;
-}
-
 void SpeedLimitSign::onEnable() {
     rule_checks::makeTriggerVolume(*this);
     isCarCrossedSpeedLimit = false;

@@ -10,6 +10,9 @@ namespace kb {
 class SpeedLimitSign : public Behaviour {
     KB_BEHAVIOUR(SpeedLimitSign)
 public:
+    // The speed counts this many times over against the limit.
+    static constexpr float kSpeedFactor = 1.3f;
+
     float speedLimit = 80;
     bool isCarCrossedSpeedLimit = false; // cleared each time the sign becomes active
     bool isTriggerd = false;             // judged; never cleared

@@ -15,8 +15,6 @@ KB_REGISTER(TrafficLightManager, KB_OP(ChangeColor), KB_OP(Green), KB_OP(Yellow)
 
 namespace {
 
-constexpr const char* kEmission = "_EMISSION";
-
 // A lamp glows through its second material. A lamp wired without one is scene data gone
 // wrong: materialAt logs it and the light keeps cycling the other lamps.
 void setGlow(MeshRenderer* lamp, const char* which, bool on) {
@@ -24,12 +22,12 @@ void setGlow(MeshRenderer* lamp, const char* which, bool on) {
         Log::error(std::string("TrafficLightManager: no ") + which + " lamp wired");
         return;
     }
-    Material* glow = lamp->materialAt(1);
+    Material* glow = lamp->materialAt(TrafficLightManager::kGlowMaterial);
     if (!glow) return;
     if (on)
-        glow->enableKeyword(kEmission);
+        glow->enableKeyword(TrafficLightManager::kGlowKeyword);
     else
-        glow->disableKeyword(kEmission);
+        glow->disableKeyword(TrafficLightManager::kGlowKeyword);
 }
 
 void setHalt(GameObject* halt, bool active) {

@@ -38,6 +38,9 @@ public:
     void onTriggerExit(Collider& other) override;
 
     static constexpr float kTickSeconds = 2.5f;
+    // A lit lamp: its glass material (this index) has this keyword on.
+    static constexpr int kGlowMaterial = 1;
+    static constexpr const char* kGlowKeyword = "_EMISSION";
 
 private:
     void lightFor(std::int32_t phase);

@@ -227,13 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SpeedSignCase{"Limit30",
                       [](GameObject& o) { o.addComponent<SpeedLimitSign>().speedLimit = 30; },
-                      30 / 1.3f},
+                      30 / SpeedLimitSign::kSpeedFactor},
         SpeedSignCase{
             "SchoolZone20",
             [](GameObject& o) { o.addComponent<SchoolSpeedLimit>().schoolSpeedLimit = 20; }, 20},
         SpeedSignCase{
             "Curve40",
-            [](GameObject& o) { o.addComponent<CurveAdvisorySpeed>().curveSpeedLimit = 40; }, 20}),
+            [](GameObject& o) { o.addComponent<CurveAdvisorySpeed>().curveSpeedLimit = 40; },
+            40 / CurveAdvisorySpeed::kSpeedFactor}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RulesFixture, SpeedLimitThirtyIsCountedAsFollowed) {

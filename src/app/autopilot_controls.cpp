@@ -1,0 +1,212 @@
+// The autopilot's hands: prompts, engine start, indicators, pedals and steering (see
+// autopilot_controls.h).
+
+#include "app/autopilot_controls.h"
+
+#include "app/autopilot_planning.h"
+#include "core/core.h"
+#include "play/game_play_manager.h"
+#include "rules/indicator_buttons.h"
+#include "ui/button.h"
+#include "ui/ui_system.h"
+#include "vehicle/control_button.h"
+#include "vehicle/dashboard.h"
+#include "vehicle/joystick.h"
+#include "vehicle/mobile_controls.h"
+#include "vehicle/steering_wheel.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace kb {
+namespace {
+
+constexpr float kPressSeconds = 0.5f; // a second press waits for the first to take
+
+float moveToward(float from, float to, float step) {
+    if (std::fabs(to - from) <= step) return to;
+    return from + (to > from ? step : -step);
+}
+
+} // namespace
+
+void AutopilotControls::reset() {
+    lastEnginePress_ = -1000000;
+    lastPromptTap_ = -1000000;
+    lastIndicatorPress_ = -1000000;
+    engineProblemLogged_ = false;
+    indicatorProblemLogged_ = false;
+    controlsProblemLogged_ = false;
+}
+
+void AutopilotControls::release(MobileControls& controls) {
+    controls.releaseAll();
+}
+
+bool AutopilotControls::startEngine() {
+    if (clock_.step - lastEnginePress_ < clock_.steps(kPressSeconds)) return true;
+    lastEnginePress_ = clock_.step;
+    Dashboard* dash = Dashboard::instance.get();
+    if (!dash) {
+        if (!engineProblemLogged_)
+            Log::warning("autopilot: the engine is off and there is no dashboard to start it");
+        engineProblemLogged_ = true;
+        return false;
+    }
+    if (dash->engineStartButton) {
+        UiSystem* ui = engine_.service<UiSystem>();
+        GameObject& button = dash->engineStartButton->gameObject();
+        if (ui) {
+            const TapResult r = ui->tapObject(button);
+            if (r.ok) return true;
+            if (!engineProblemLogged_)
+                Log::info(std::string("autopilot: cannot tap engine start yet: ") + r.reason);
+            engineProblemLogged_ = true;
+            return false;
+        }
+    }
+    dash->pressEngineStart();
+    return true;
+}
+
+bool AutopilotControls::answerPrompts() {
+    GamePlayManager* gm = GamePlayManager::instance.get();
+    if (!gm || clock_.step - lastPromptTap_ < clock_.steps(kPressSeconds)) return false;
+    // Each panel holds one button: OK, or continue.
+    for (GameObject* panel : {gm->loadingPlusDescription, gm->pressToContinuePanel}) {
+        if (!panel || !panel->activeInHierarchy()) continue;
+        Button* button = panel->getComponentInChildren<Button>();
+        UiSystem* ui = engine_.service<UiSystem>();
+        if (!button || !ui) continue;
+        lastPromptTap_ = clock_.step;
+        const TapResult r = ui->tapObject(button->gameObject());
+        if (r.ok) {
+            Log::info("autopilot: tapped " + panel->name + "/" + button->gameObject().name);
+            return true;
+        }
+        Log::info("autopilot: cannot tap " + panel->name + "/" + button->gameObject().name +
+                  " yet: " + r.reason);
+    }
+    return false;
+}
+
+void AutopilotControls::signal(const VehicleController& car, int side) {
+    const IndicatorState wanted = side == 2 ? IndicatorState::Left : IndicatorState::Right;
+    if (car.indicatorState == wanted) return;
+    if (clock_.step - lastIndicatorPress_ < clock_.steps(kPressSeconds)) return;
+    lastIndicatorPress_ = clock_.step;
+    if (IndicatorButtons* buttons = IndicatorButtons::instance.get()) {
+        side == 2 ? buttons->pressLeftIndicator() : buttons->pressRightIndicator();
+        return;
+    }
+    if (Dashboard* dash = Dashboard::instance.get()) {
+        side == 2 ? dash->pressLeftIndicator() : dash->pressRightIndicator();
+        return;
+    }
+    if (!indicatorProblemLogged_)
+        Log::warning("autopilot: a turn needs the indicator and there are no indicator buttons");
+    indicatorProblemLogged_ = true;
+}
+
+void AutopilotControls::apply(MobileControls& controls, const VehicleController& car,
+                              const AutopilotCommand& c) {
+    if (c.direction == 0) {
+        release(controls);
+        return;
+    }
+    auto usable = [](ControlButton* b) { return b && b->gameObject().activeInHierarchy(); };
+    if (!usable(controls.gas) || !usable(controls.brake)) {
+        if (!controlsProblemLogged_)
+            Log::warning("autopilot: the gas or brake button is missing or hidden; waiting");
+        controlsProblemLogged_ = true;
+        release(controls);
+        return;
+    }
+
+    // Pedals. In reverse the brake drives backwards and gas brakes; a held brake at rest
+    // selects reverse and held gas selects forward, so the car is never braked to a dead
+    // stop on the way to a speed it wants (that would select the other gear).
+    const float along = car.speedKmh() * float(car.direction());
+    bool gas = false, brake = false;
+    if (c.direction > 0 && c.hold) {
+        // Brake while rolling; standing, let go, so the held brake does not select reverse.
+        brake = car.speedKmh() > 0;
+    } else if (c.direction > 0) {
+        if (car.inReverse() || along < 0)
+            gas = true;
+        else if (along < c.speedKmh - 0.5f)
+            gas = true;
+        else if (along > c.speedKmh + 2 && along > car.reverseSpeedKmh + 1.5f)
+            brake = true;
+    } else {
+        const float back = -along;
+        if (!car.inReverse() || along > 0)
+            brake = true;
+        else if (back < c.speedKmh - 0.5f)
+            brake = true;
+        else if (back > c.speedKmh + 2 && back > car.reverseSpeedKmh + 1.5f)
+            gas = true;
+    }
+    if (gas)
+        controls.gas->press();
+    else
+        controls.gas->release();
+    if (brake)
+        controls.brake->press();
+    else
+        controls.brake->release();
+
+    // Steering, on whichever controller the player chose.
+    const float limit = std::max(car.steerLimitAt(car.speedKmh()), 1.0f);
+    const float wanted = std::clamp(c.steerDegrees, -limit, limit);
+    const float fraction = wanted / limit;
+    switch (MobileControllerType(VehicleSettings::get().mobileControllerType)) {
+    case MobileControllerType::SteeringWheel:
+        if (controls.steeringWheel) controls.steeringWheel->input = fraction;
+        return;
+    case MobileControllerType::Joystick:
+        if (controls.joystick) controls.joystick->input = {fraction, 0};
+        return;
+    case MobileControllerType::Gyro: {
+        const float gain = VehicleSettings::get().gyroSensitivity;
+        controls.tiltInput = std::clamp(gain > 0 ? fraction / gain : fraction, -1.0f, 1.0f);
+        return;
+    }
+    case MobileControllerType::TouchScreen:
+    default: {
+        // Buttons steer fully or not at all: press the side that brings the wheels
+        // nearest to the wanted angle after this step.
+        const float now = car.steerAngle();
+        const float step = car.steerSpeed * clock_.dt;
+        int best = 0;
+        float bestError = std::fabs(moveToward(now, 0, step) - wanted);
+        for (int u : {-1, 1}) {
+            const float e = std::fabs(moveToward(now, float(u) * limit, step) - wanted);
+            if (e + 1e-4f < bestError) {
+                best = u;
+                bestError = e;
+            }
+        }
+        ControlButton* l = usable(controls.left) ? controls.left : nullptr;
+        ControlButton* r = usable(controls.right) ? controls.right : nullptr;
+        if (l) {
+            if (best < 0)
+                l->press();
+            else
+                l->release();
+        }
+        if (r) {
+            if (best > 0)
+                r->press();
+            else
+                r->release();
+        }
+        return;
+    }
+    }
+}
+
+} // namespace kb

@@ -1,0 +1,43 @@
+#pragma once
+// The autopilot's hands: it presses what a player would press - the prompt panels'
+// buttons, engine start, the indicator buttons, gas and brake, and the steering of the
+// controller type the player chose - to carry out what was planned. A press waits for the
+// last to take effect, and a missing control is logged once, not every step.
+
+#include "app/autopilot_frame.h"
+
+namespace kb {
+
+class Engine;
+class MobileControls;
+class VehicleController;
+struct AutopilotCommand;
+
+class AutopilotControls {
+public:
+    AutopilotControls(Engine& engine, const pilot::Clock& clock) : engine_(engine), clock_(clock) {}
+
+    void reset();
+    void release(MobileControls& controls);
+    // Taps engine start, at most every half second.
+    bool startEngine();
+    // Taps a shown prompt's button; true when one was tapped.
+    bool answerPrompts();
+    // Switches on the indicator of `side` (1 right, 2 left) unless it is on.
+    void signal(const VehicleController& car, int side);
+    // Gas, brake and steering for `command`.
+    void apply(MobileControls& controls, const VehicleController& car,
+               const AutopilotCommand& command);
+
+private:
+    Engine& engine_;
+    const pilot::Clock& clock_;
+    long long lastEnginePress_ = -1000000;
+    long long lastPromptTap_ = -1000000;
+    long long lastIndicatorPress_ = -1000000;
+    bool engineProblemLogged_ = false;
+    bool indicatorProblemLogged_ = false;
+    bool controlsProblemLogged_ = false;
+};
+
+} // namespace kb
