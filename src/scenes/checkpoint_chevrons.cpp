@@ -1,3 +1,5 @@
+// The timer that lights a checkpoint's chevrons (see checkpoint_chevrons.h).
+
 #include "scenes/checkpoint_chevrons.h"
 
 #include "play/checkpoint_animate.h"

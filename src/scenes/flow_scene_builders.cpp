@@ -1,3 +1,11 @@
+// The scenes of the game's start and of the way into a lesson, as a scene editor would
+// lay them out: "Splash" and "Lessons_Cutscene".
+//
+// [SECTION] Helpers            buttons, the canvas root, the loading bar both scenes share
+// [SECTION] Splash             privacy notice, splash picture and animation, fade, loading
+// [SECTION] Lessons cutscene   the loading panel that runs into the lesson
+// [SECTION] Registration       the two scenes by name
+
 #include "scenes/flow_scene_builders.h"
 
 #include "core/core.h"
@@ -18,6 +26,10 @@
 namespace kb {
 
 namespace {
+
+// =====================================================================================
+// [SECTION] Helpers
+// =====================================================================================
 
 using ui_build::fullScreen;
 using ui_build::image;
@@ -66,6 +78,10 @@ Bar buildBar(Scene& s, GameObject* parent) {
 
 } // namespace
 
+// =====================================================================================
+// [SECTION] Splash
+// =====================================================================================
+
 void buildSplashScene(Scene& s) {
     ui_build::audioManager(s, "music_menu"); // the privacy links click
     GameObject& root = canvasRoot(s);
@@ -113,6 +129,10 @@ void buildSplashScene(Scene& s) {
     privacy.setActive(false);
 }
 
+// =====================================================================================
+// [SECTION] Lessons cutscene
+// =====================================================================================
+
 void buildLessonsCutsceneScene(Scene& s) {
     ui_build::audioManager(s, "music_menu"); // the loading panel clicks as its bar starts
     GameObject& root = canvasRoot(s);
@@ -139,6 +159,10 @@ void buildLessonsCutsceneScene(Scene& s) {
     panel.slider = bar.slider;
     bar.root->setActive(false);
 }
+
+// =====================================================================================
+// [SECTION] Registration
+// =====================================================================================
 
 void registerFlowScenes(Engine& engine) {
     engine.registerScene(std::string(sceneNames::Splash), buildSplashScene);

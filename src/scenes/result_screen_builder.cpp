@@ -1,3 +1,11 @@
+// The result screen of scene "GameOver", as a scene editor would lay it out: the coin
+// balance, the win / lose card with its rows of buttons, the rows shown after the card,
+// the car offer, the loading panel, and the wiring of every button to Win_Lose_Canvas.
+//
+// [SECTION] Helpers      layout of the reference canvas, labels, buttons, panels, rows
+// [SECTION] Tables       the earning table and the car showroom
+// [SECTION] Screen       the canvas, its panels and their wiring
+
 #include "scenes/result_screen_builder.h"
 
 #include "core/core.h"
@@ -23,6 +31,10 @@
 namespace kb {
 
 namespace {
+
+// =====================================================================================
+// [SECTION] Helpers
+// =====================================================================================
 
 using ui_build::widget;
 
@@ -67,6 +79,10 @@ float rowX(int i, int count) {
     return (float(i) - float(count - 1) * 0.5f) * kButtonStep;
 }
 
+// =====================================================================================
+// [SECTION] Tables
+// =====================================================================================
+
 std::vector<GameEarning> earningTable() {
     const std::string path = (dataDirectory() / "earnings.json").string();
     GameEarningFileResult r = loadGameEarningFile(path);
@@ -97,6 +113,10 @@ std::vector<GameObject*> buildShowroom(Scene& s) {
 }
 
 } // namespace
+
+// =====================================================================================
+// [SECTION] Screen
+// =====================================================================================
 
 void buildResultScreen(Scene& s) {
     std::vector<GameObject*> cars = buildShowroom(s);

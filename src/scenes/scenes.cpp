@@ -1,4 +1,9 @@
 // The scene list of the game and the data it is built from.
+//
+// [SECTION] Scene list     the gameplay scenes' level files, and what registration found
+// [SECTION] Result scene   "GameOver": its camera, music and jingles, the result screen
+// [SECTION] Registration   every scene whose data is good
+// [SECTION] Lookups        level counts, level loading, the last gameplay scene
 
 #include "scenes/scenes.h"
 
@@ -29,6 +34,10 @@
 namespace kb {
 
 namespace {
+
+// =====================================================================================
+// [SECTION] Scene list
+// =====================================================================================
 
 struct GameplaySceneEntry {
     const char* scene;
@@ -61,6 +70,10 @@ std::string& lastScene() {
     return name;
 }
 
+// =====================================================================================
+// [SECTION] Result scene
+// =====================================================================================
+
 // The result scene: its camera and audio, then the result screen itself.
 void buildGameOver(Scene& s) {
     s.createObject("Camera").addComponent<Camera>().backgroundColor = {0.05f, 0.05f, 0.1f, 1};
@@ -79,6 +92,10 @@ void buildGameOver(Scene& s) {
 }
 
 } // namespace
+
+// =====================================================================================
+// [SECTION] Registration
+// =====================================================================================
 
 void registerGameScenes(Engine& engine) {
     registered().clear();
@@ -124,6 +141,10 @@ void registerGameScenes(Engine& engine) {
         });
     }
 }
+
+// =====================================================================================
+// [SECTION] Lookups
+// =====================================================================================
 
 int levelCount(std::string_view scene) {
     for (const RegisteredLevels& r : registered())

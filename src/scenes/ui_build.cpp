@@ -1,3 +1,5 @@
+// Small helpers for scene builders that lay out interface objects (see ui_build.h).
+
 #include "scenes/ui_build.h"
 
 #include "audio/audio_source.h"

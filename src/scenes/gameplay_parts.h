@@ -1,0 +1,98 @@
+#pragma once
+// The pieces of the gameplay scene builder, one file each, and what they share. Private to
+// src/scenes/: gameplay_scene.cpp assembles the pieces in their creation order.
+//
+//   gameplay_hud.cpp      the canvas: gameplay manager, driving display and controls,
+//                         parking bar and counter, notifications, pause and other panels
+//   gameplay_cameras.cpp  driving camera (chase, continue glide, finish glide), preview and
+//                         fly-over cameras of the parking scenes
+//   gameplay_world.cpp    environment blocks, the level's light, AI traffic, the navigation
+//                         arrow, the player car templates
+//   gameplay_levels.cpp   start points, missions with their checkpoints, parking zones and
+//                         boxes, obstacles
+//   gameplay_rules.cpp    the rule furniture of each mission: sign checkers, crossings,
+//                         U-turn detectors, traffic lights, indicator checkers, sign posts
+
+#include "core/engine.h"
+#include "data/level_data.h"
+
+#include <string>
+#include <vector>
+
+namespace kb {
+
+class Camera;
+class CamLerp;
+class ControlButton;
+class GamePlayManager;
+class Joystick;
+class MobileControls;
+class SteeringWheel;
+
+namespace gameplay_parts {
+
+// ---- gameplay_hud.cpp ----
+
+// One layout of the driving controls.
+struct HandSet {
+    GameObject* root = nullptr;
+    std::vector<ControlButton*> buttons; // gas, brake, left, right
+    SteeringWheel* wheel = nullptr;
+    Joystick* joystick = nullptr;
+};
+
+// The canvas as its pieces fill it; the assembly reads the manager and the fade screen.
+struct Display {
+    GamePlayManager* manager = nullptr;
+    MobileControls* controls = nullptr;
+    HandSet left, right;
+    GameObject* root = nullptr;
+    GameObject* fade = nullptr; // parking scenes: the fly-over's fade screen
+};
+
+// The whole canvas "Canvas", in creation order: the driving display's Dashboard sits on
+// the canvas object before the GamePlayManager, whose creation step hides its gauges in
+// parking mode.
+Display buildDisplay(Scene& s, const LevelFile& levels, bool parkingScene);
+
+// ---- gameplay_cameras.cpp ----
+
+// Places `o` at a viewpoint, in its parent's space when `local`, else in the world's.
+void placeViewpoint(GameObject& o, const ViewpointSpec& v, bool local);
+
+struct Cameras {
+    Camera* driving = nullptr;
+    CamLerp* finish = nullptr;
+};
+
+Cameras buildCameras(Scene& s, const LevelFile& levels, const EnvironmentSpec& env,
+                     bool parkingScene);
+
+// ---- gameplay_world.cpp ----
+
+// A drawn box; `centreY` lifts it so that the figures's position is its base.
+GameObject& drawnBox(Scene& s, GameObject* parent, std::string name, Vec3 size, Color color,
+                     std::string mesh = "cube");
+// A block of the environment or an obstacle, standing on its position.
+void buildBlock(Scene& s, GameObject* parent, const BlockSpec& b);
+void buildEnvironment(Scene& s, const EnvironmentSpec& env);
+void buildLight(Scene& s, const LevelFile& levels, const EnvironmentSpec& env, int level);
+GameObject& buildTraffic(Scene& s, const TrafficSpec& t);
+void buildArrow(Scene& s);
+
+// ---- gameplay_levels.cpp ----
+
+// One mission per level under "Missions" and its start under "SpawnPoints", handed to `gm`.
+void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm);
+
+// ---- gameplay_rules.cpp ----
+
+// The sign picture of a rule ("sign_..."), or null for a rule that is its own picture.
+const char* signPicture(const RuleSpec& rule);
+// The mission's "Rules" and "Signs".
+void buildRules(Scene& s, GameObject* mission, const std::vector<RuleSpec>& rules);
+void buildSignPosts(Scene& s, GameObject* mission, const std::vector<SignPostSpec>& signs);
+
+} // namespace gameplay_parts
+
+} // namespace kb
