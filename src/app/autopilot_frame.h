@@ -10,8 +10,6 @@
 
 namespace kb::pilot {
 
-constexpr float kKmhPerMs = 3.6f;
-
 // The autopilot's own clock: physics steps since it was made, and the length of the last.
 struct Clock {
     long long step = 0;

@@ -17,7 +17,6 @@ namespace {
 using pilot::CarFrame;
 using pilot::flat;
 using pilot::frameOf;
-using pilot::kKmhPerMs;
 
 // The point `distance` metres along the polyline that starts at `from`.
 Vec3 pointAlong(Vec3 from, const Vec3* points, int count, float distance) {
@@ -85,7 +84,7 @@ void AutopilotPlanner::targetChanged(const VehicleController& car, bool leftBox)
 AutopilotCommand AutopilotPlanner::follow(const VehicleController& car, const Vec3* points,
                                           int count, int direction, float speedKmh) const {
     const CarFrame cf = frameOf(car);
-    const float speed = car.speedKmh() / kKmhPerMs;
+    const float speed = metresPerSecondFromKmh(car.speedKmh());
     const float lookAhead = tuning_.lookAheadMin + tuning_.lookAheadPerMs * speed;
     const Vec3 aim = pointAlong(cf.rearAxle, points, count, lookAhead);
     const Vec3 heading = cf.forward * float(direction);
@@ -101,7 +100,8 @@ AutopilotCommand AutopilotPlanner::follow(const VehicleController& car, const Ve
 
     float limit = speedKmh;
     if (std::fabs(curvature) > 1e-4f)
-        limit = std::min(limit, std::sqrt(tuning_.lateralAccel / std::fabs(curvature)) * kKmhPerMs);
+        limit = std::min(
+            limit, kmhFromMetresPerSecond(std::sqrt(tuning_.lateralAccel / std::fabs(curvature))));
     if (std::fabs(alpha) > kPi / 2) limit = std::min(limit, 8.0f);
     return {direction, std::max(limit, std::min(speedKmh, tuning_.creepKmh)), steer};
 }
@@ -139,13 +139,14 @@ AutopilotCommand AutopilotPlanner::plan(const VehicleController& car,
         phase = AutopilotPhase::Approach;
         // The look-ahead point runs along the box's axis, so the car lines up as it comes.
         const float s = dot(cf.position - target.center, target.entry);
-        const float speed = car.speedKmh() / kKmhPerMs;
+        const float speed = metresPerSecondFromKmh(car.speedKmh());
         const float lookAhead = tuning_.lookAheadMin + tuning_.lookAheadPerMs * speed;
         const Vec3 aim =
             target.center + target.entry * std::clamp(s - lookAhead, 0.0f, std::max(s, 0.0f));
         const float gap =
             std::max(0.0f, (cf.position - target.center).length() - target.halfLength - halfCar);
-        const float stopKmh = std::sqrt(2 * tuning_.stopDecel * gap) * kKmhPerMs + tuning_.creepKmh;
+        const float stopKmh =
+            kmhFromMetresPerSecond(std::sqrt(2 * tuning_.stopDecel * gap)) + tuning_.creepKmh;
         Vec3 points[2] = {aim, target.center};
         return follow(car, points, 2, 1, std::min(tuning_.cruiseKmh, stopKmh));
     }
@@ -168,7 +169,8 @@ AutopilotCommand AutopilotPlanner::plan(const VehicleController& car,
             } else {
                 const float gap = std::max(0.0f, toStage.length() - 1.0f);
                 const float stopKmh =
-                    std::sqrt(2 * tuning_.stopDecel * gap) * kKmhPerMs + tuning_.creepKmh;
+                    kmhFromMetresPerSecond(std::sqrt(2 * tuning_.stopDecel * gap)) +
+                    tuning_.creepKmh;
                 Vec3 points[2] = {wide, stage};
                 const int first = pastWide ? 1 : 0;
                 return follow(car, points + first, 2 - first, 1,
@@ -214,7 +216,8 @@ void AutopilotPlanner::keepToRules(const VehicleController& car,
     c.speedKmh = std::min(c.speedKmh, advice.limitKmh);
     if (stop > 1e8f) return;
     const float along = car.speedKmh() * float(car.direction());
-    const float stopKmh = stop <= 0.3f ? 0.0f : std::sqrt(2 * tuning_.stopDecel * stop) * kKmhPerMs;
+    const float stopKmh =
+        stop <= 0.3f ? 0.0f : kmhFromMetresPerSecond(std::sqrt(2 * tuning_.stopDecel * stop));
     if (stopKmh >= c.speedKmh) return;
     c.speedKmh = stopKmh;
     if (stop <= 0.3f || along > stopKmh + 1.5f) c.hold = true;

@@ -29,12 +29,11 @@ namespace {
 
 using pilot::flat;
 using pilot::flatUnit;
-using pilot::kKmhPerMs;
 
 // The speed from which `metres` of braking at `decel` end at `targetKmh`.
 float reachKmh(float targetKmh, float metres, float decel) {
-    const float v = targetKmh / kKmhPerMs;
-    return std::sqrt(v * v + 2 * decel * std::max(metres, 0.0f)) * kKmhPerMs;
+    const float v = metresPerSecondFromKmh(targetKmh);
+    return kmhFromMetresPerSecond(std::sqrt(v * v + 2 * decel * std::max(metres, 0.0f)));
 }
 
 void collect(GameObject& o, std::vector<Behaviour*>& out) {
@@ -266,7 +265,7 @@ const AutopilotRules::Advice& AutopilotRules::advise(Scene* scene, const Vehicle
             bool wait =
                 v.lamp == Lamp::Red || (v.lamp == Lamp::Yellow && v.lampBefore == Lamp::Red);
             if (v.lamp == Lamp::Yellow && v.lampBefore != Lamp::Red && !v.committed) {
-                const float ms = kmh / kKmhPerMs;
+                const float ms = metresPerSecondFromKmh(kmh);
                 const float room = toNose - tuning.stopLineMetres;
                 if (room >= ms * ms / (2 * tuning.hardDecel))
                     wait = true;

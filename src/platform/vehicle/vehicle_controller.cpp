@@ -25,9 +25,8 @@ KB_REGISTER(VehicleController, KB_OP(startEngine), KB_OP(killEngine),
 
 namespace {
 
-constexpr float kKmhPerMs = kmhFromMetresPerSecond(1);
 // Below this |velocity| (m/s) a reading counts as standing still.
-constexpr float kStillMs = 0.01f / kKmhPerMs;
+constexpr float kStillMs = metresPerSecondFromKmh(0.01f);
 // The share of the top speed over which the limiter takes the drive away.
 constexpr float kLimiterBand = 0.015f;
 
@@ -56,7 +55,7 @@ float VehicleController::speedKmh() const {
     const RigidBody* body = body_.get();
     if (!body) return 0;
     const float ms = body->velocity().length();
-    return ms < kStillMs ? 0.0f : ms * kKmhPerMs;
+    return ms < kStillMs ? 0.0f : kmhFromMetresPerSecond(ms);
 }
 
 int VehicleController::direction() const {
@@ -144,7 +143,7 @@ void VehicleController::fixedUpdate() {
     // Engine: power over speed, traction-limited, cut by the limiter at the top speed. The
     // body's linear drag works against it, so a weak car tops out below its limiter.
     if (engineRunning_ && drivePedal > 0) {
-        const float top = (reverse_ ? reverseTopSpeedKmh : topSpeedKmh) / kKmhPerMs;
+        const float top = metresPerSecondFromKmh(reverse_ ? reverseTopSpeedKmh : topSpeedKmh);
         const float speed = std::max(along * gear, 0.0f);
         // The limiter eases the drive off over the last few per cent below the top speed.
         const float fade = top > 0 ? clamp01((top - speed) / (kLimiterBand * top)) : 0.0f;
@@ -159,13 +158,13 @@ void VehicleController::fixedUpdate() {
     along = towardZero(along, resist * dt);
     // Below walking speed a held brake stops the car dead: it has come to rest, and the
     // next step may select reverse.
-    if (brakePedal > 0 && std::fabs(along) < reverseSpeedKmh / kKmhPerMs) along = 0;
+    if (brakePedal > 0 && std::fabs(along) < metresPerSecondFromKmh(reverseSpeedKmh)) along = 0;
 
     // Tyres: sideways sliding decays.
     side *= std::exp(-lateralGrip * dt);
 
     const bool noPedal = in.throttle == 0 && in.brake == 0;
-    const float restMs = restSpeedKmh / kKmhPerMs;
+    const float restMs = metresPerSecondFromKmh(restSpeedKmh);
     if (noPedal && std::sqrt(along * along + side * side) < restMs) {
         along = 0;
         side = 0;
@@ -175,7 +174,7 @@ void VehicleController::fixedUpdate() {
 
     // Steering: the wheels follow the input; the body turns as a bicycle would, no faster
     // than the tyres can carry the car round.
-    const float kmh = std::sqrt(along * along + side * side) * kKmhPerMs;
+    const float kmh = kmhFromMetresPerSecond(std::sqrt(along * along + side * side));
     steerAngle_ = moveToward(steerAngle_, in.steer * steerLimitAt(kmh), steerSpeed * dt);
     float yawRate = 0;
     if (along != 0 && wheelbase > 0) {
