@@ -356,10 +356,10 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
 
     case ScriptCommandKind::Screenshot: {
         std::string error;
-        if (!game_.renderer().screenshot(c.target, error))
-            out_ << "line " << c.line << ": screenshot " << c.target << " not taken: " << error
-                 << "\n";
-        return true;
+        // A picture that was asked for and not taken fails the line, like any other command.
+        if (game_.renderer().screenshot(c.target, error)) return true;
+        failure = "screenshot " + c.target + " not taken: " + error;
+        return false;
     }
     }
     failure = "unknown command";

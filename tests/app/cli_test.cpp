@@ -144,11 +144,13 @@ TEST_F(CliFixture, HelpAndVersionTellWhatARunNeeds) {
     EXPECT_EQ(version.rfind("kerbside ", 0), 0u) << version;
 }
 
-TEST_F(CliFixture, ScreenshotSaysItNeedsTheWindowedEdition) {
-    const fs::path script = write("shot.txt", "screenshot " + (dir / "a.png").string() + "\n");
+TEST_F(CliFixture, AScreenshotThatCannotBeTakenFailsItsLine) {
+    const fs::path script =
+        write("shot.txt", "frames 1\nscreenshot " + (dir / "a.png").string() + "\n");
     std::string out;
-    EXPECT_EQ(kerbside(common() + " --script " + script.string(), out), 0) << out;
-    EXPECT_NE(out.find("windowed edition"), std::string::npos) << out;
+    EXPECT_EQ(kerbside(common() + " --script " + script.string(), out), 1) << out;
+    EXPECT_NE(out.find("line 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("windowed edition or --render"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(dir / "a.png"));
 }
 
