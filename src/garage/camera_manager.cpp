@@ -26,7 +26,7 @@ void CameraManager::moveCameraTo(Transform* position, Transform* lookAtTransform
     if (!lerp) return;
     lerp->smoothTime = smoothTime;
     lerp->setEnabled(true);
-    lerp->setLookAtTraget(lookAtTransform);
+    lerp->setLookAtTarget(lookAtTransform);
     lerp->SwitchTarget(position);
 }
 

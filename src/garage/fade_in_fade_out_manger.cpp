@@ -1,3 +1,6 @@
+// The garage's buy cut-scene fade. The file keeps the registered spelling
+// "FadeInFadeOutManger" on purpose.
+
 #include "garage/fade_in_fade_out_manger.h"
 
 #include "garage/buy_cutscene_manager.h"

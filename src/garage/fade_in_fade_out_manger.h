@@ -2,6 +2,7 @@
 // The full-screen fade that brackets the garage's buy cut-scene: fade to black, reveal
 // the cut-scene, fade to black again, reveal the restored garage screen, clear up. Every
 // step counts game time.
+// The file and class keep the registered spelling "FadeInFadeOutManger" on purpose.
 
 #include "core/core.h"
 

@@ -17,7 +17,7 @@ public:
     void update() override;
 
     void SwitchTarget(Transform* transform) { currentTarget = transform; }
-    void setLookAtTraget(Transform* transform) { target = transform; }
+    void setLookAtTarget(Transform* transform) { target = transform; }
 };
 
 } // namespace kb

@@ -100,21 +100,19 @@ void SettingManager::openSettingPanel() {
     setSettings();
 }
 
-void SettingManager::OpenDialouge(int dialouge) {
+void SettingManager::OpenDialouge(int tab) {
     const int tabs = int(dialouges.size());
     for (int i = 0; i < tabs; ++i) {
         if (i < int(yellowDialougeButton.size())) showImage(yellowDialougeButton[i], false);
         if (i < int(blackDialougesButtons.size())) showImage(blackDialougesButtons[i], true);
         show(dialouges[i], false);
     }
-    if (dialouge < 0 || dialouge >= tabs) {
-        Log::warning("SettingManager.OpenDialouge: no tab " + std::to_string(dialouge));
+    if (tab < 0 || tab >= tabs) {
+        Log::warning("SettingManager.OpenDialouge: no tab " + std::to_string(tab));
     } else {
-        if (dialouge < int(blackDialougesButtons.size()))
-            showImage(blackDialougesButtons[dialouge], false);
-        if (dialouge < int(yellowDialougeButton.size()))
-            showImage(yellowDialougeButton[dialouge], true);
-        show(dialouges[dialouge], true);
+        if (tab < int(blackDialougesButtons.size())) showImage(blackDialougesButtons[tab], false);
+        if (tab < int(yellowDialougeButton.size())) showImage(yellowDialougeButton[tab], true);
+        show(dialouges[tab], true);
     }
     AudioManager::playClick();
 }

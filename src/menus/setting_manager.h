@@ -61,7 +61,7 @@ public:
     void firstTimeCheck();
     // Garage: shows the panel unless it is shown already, and loads the stored values.
     void openSettingPanel();
-    void OpenDialouge(int dialouge);
+    void OpenDialouge(int tab);
     // Loads the stored values into the panel and applies them.
     void setSettings();
     // Stores the edited values, hides the panel and applies them again.

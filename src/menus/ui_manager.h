@@ -20,7 +20,7 @@ public:
 
     GameObject* upgradePlusCustomizationPanel = nullptr;
     GameObject* customizePanel = nullptr;
-    GameObject* upgradPanel = nullptr;
+    GameObject* upgradePanel = nullptr;
     GameObject* playerStatsPanel = nullptr;
     GameObject* spoilerPanel = nullptr;
     GameObject* wheelPanel = nullptr;

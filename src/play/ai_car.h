@@ -1,6 +1,10 @@
 #pragma once
 // Switches the bool "isAI" of the animator on its own object a few seconds after an
 // animation or scene event asks for it. No game code calls it.
+// No scene builds one yet: the towns' traffic is driven by code (TrafficSpawner and
+// TrafficCar in the vehicle layer), no animation or scene event of the game asks for the
+// switch and nothing reads an "isAI" flag; tests/game/play/collisions_test.cpp pins its
+// timing on a fixture object.
 
 #include "core/core.h"
 

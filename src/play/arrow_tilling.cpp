@@ -1,3 +1,6 @@
+// The navigation arrow's scrolling texture. The file keeps the registered spelling
+// "ArrowTilling" (tiling) on purpose.
+
 #include "play/arrow_tilling.h"
 
 #include "render/mesh_renderer.h"

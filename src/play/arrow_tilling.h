@@ -1,6 +1,7 @@
 #pragma once
 // Scrolls the navigation arrow's texture along its length so that the arrow seems to
 // flow toward the target.
+// The file and class keep the registered spelling "ArrowTilling" (tiling) on purpose.
 
 #include "core/core.h"
 

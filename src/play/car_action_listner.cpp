@@ -1,3 +1,6 @@
+// The lesson cutscene's action volumes. The file keeps the registered spelling
+// "CarActionListner" on purpose.
+
 #include "play/car_action_listner.h"
 
 #include "path/path_mover.h"

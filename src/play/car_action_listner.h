@@ -2,6 +2,7 @@
 // A trigger volume on the lesson cutscene's path: when the cutscene car (tagged "Car")
 // enters it, the car does one thing, chosen by the action code (indicators, brake
 // lamps, path speed, a pause with a camera move, a stop).
+// The file and class keep the registered spelling "CarActionListner" on purpose.
 
 #include "core/core.h"
 

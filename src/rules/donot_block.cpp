@@ -1,3 +1,6 @@
+// The box junction that must be kept clear. The file keeps the registered spelling
+// "DonotBlock" on purpose.
+
 #include "rules/donot_block.h"
 
 #include "physics/collider.h"

@@ -1,6 +1,7 @@
 #pragma once
 // A box junction that must be kept clear: stopping inside (2 km/h or less) is a warning,
 // once; every pass through without stopping counts as a followed rule.
+// The file and class keep the registered spelling "DonotBlock" on purpose.
 
 #include "core/object.h"
 

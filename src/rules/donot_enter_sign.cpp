@@ -1,3 +1,6 @@
+// The no-entry zone. The file keeps the registered spelling "DonotEnterSign" on
+// purpose.
+
 #include "rules/donot_enter_sign.h"
 
 #include "physics/collider.h"

@@ -1,5 +1,6 @@
 #pragma once
 // A no-entry zone: entering it is a broken rule, reported the first time only.
+// The file and class keep the registered spelling "DonotEnterSign" on purpose.
 
 #include "core/object.h"
 

@@ -1,3 +1,6 @@
+// The no-passing zone. The file keeps the registered spelling "DonotPassSign" on
+// purpose.
+
 #include "rules/donot_pass_sign.h"
 
 #include "physics/collider.h"

@@ -1,5 +1,6 @@
 #pragma once
 // A no-passing zone: entering it is a broken rule, reported the first time only.
+// The file and class keep the registered spelling "DonotPassSign" on purpose.
 
 #include "core/object.h"
 

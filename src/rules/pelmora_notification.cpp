@@ -1,3 +1,6 @@
+// The rule monitor. The file keeps the registered name "PelmoraNotification" on
+// purpose.
+
 #include "rules/pelmora_notification.h"
 
 #include "device/device.h"

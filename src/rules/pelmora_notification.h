@@ -5,6 +5,7 @@
 // each judgement: a strip with the message, tinted green (followed) or yellow (broken),
 // the sign's picture, a good-job badge, a penalty panel, and a vibration per warning.
 // It never ends a level.
+// The file and class keep the registered name "PelmoraNotification" on purpose.
 
 #include "core/core.h"
 #include "rules/traffic_signs.h"

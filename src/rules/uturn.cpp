@@ -1,3 +1,6 @@
+// The U-turn spot's placement record (no scene builds one yet; see uturn.h). The file keeps
+// the registered spelling "Uturn" on purpose.
+
 #include "rules/uturn.h"
 
 namespace kb {

@@ -1,3 +1,6 @@
+// The boundary of a U-turn detector. The file keeps the registered spelling
+// "UturnBoundary" on purpose.
+
 #include "rules/uturn_boundary.h"
 
 #include "core/log.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The boundary of a U-turn detector (a direct child of the U_Turn): the car leaving it
 // starts the detection over.
+// The file and class keep the registered spelling "UturnBoundary" (U-turn) on purpose.
 
 #include "core/object.h"
 

@@ -1,5 +1,6 @@
 // The buy cut-scene's fade sequence: its timeline, a restart mid-way, and the clean state
 // that hide leaves.
+// The file keeps the registered spelling "FadeInFadeOutManger" on purpose.
 
 #include "game/flow/flow_fixture.h"
 #include "garage/fade_in_fade_out_manger.h"

@@ -1,5 +1,6 @@
 // The rule monitor: what each report counts and shows, the timing of the badge and the
 // penalty panel, the sign pictures, the test-level panel, and the shared instance.
+// The file keeps the registered name "PelmoraNotification" on purpose.
 
 #include "core/core.h"
 #include "device/device.h"
