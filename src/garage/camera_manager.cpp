@@ -26,7 +26,7 @@ void CameraManager::moveCameraTo(Transform* position, Transform* lookAtTransform
     if (!lerp) return;
     lerp->smoothTime = smoothTime;
     lerp->setEnabled(true);
-    lerp->setLookAtTarget(lookAtTransform);
+    lerp->setLookAtTraget(lookAtTransform);
     lerp->SwitchTarget(position);
 }
 

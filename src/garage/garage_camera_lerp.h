@@ -17,7 +17,8 @@ public:
     void update() override;
 
     void SwitchTarget(Transform* transform) { currentTarget = transform; }
-    void setLookAtTarget(Transform* transform) { target = transform; }
+    // The operation's given name, spelling kept.
+    void setLookAtTraget(Transform* transform) { target = transform; }
 };
 
 } // namespace kb

@@ -20,7 +20,7 @@ public:
 
     GameObject* upgradePlusCustomizationPanel = nullptr;
     GameObject* customizePanel = nullptr;
-    GameObject* upgradePanel = nullptr;
+    GameObject* upgradPanel = nullptr; // the given name, spelling kept
     GameObject* playerStatsPanel = nullptr;
     GameObject* spoilerPanel = nullptr;
     GameObject* wheelPanel = nullptr;
