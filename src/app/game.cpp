@@ -6,6 +6,7 @@
 #include "audio/null_audio_backend.h"
 #include "core/core.h"
 #include "device/device.h"
+#include "menus/interface_pictures.h"
 #include "net/http_client.h"
 #include "net/net_system.h"
 #include "physics/physics_world.h"
@@ -13,6 +14,7 @@
 #include "prefs/prefs_system.h"
 #include "render/null_render_backend.h"
 #include "render/render_system.h"
+#include "rules/sign_pictures.h"
 #include "scenes/flow_scene_builders.h"
 #include "scenes/garage_scene.h"
 #include "scenes/scenes.h"
@@ -111,6 +113,9 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     e.addSystem(p.autopilot);
     e.setService<AutomationAutopilot>(&p.autopilot);
     p.ui.setScreenSize(options.width, options.height);
+    // The game's own pictures, painted by whichever renderer first shows them.
+    registerSignPictures();
+    registerInterfacePictures();
     registerGameScenes(e);
     registerFlowScenes(e);
     registerGarageScene(
