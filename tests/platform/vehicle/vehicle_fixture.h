@@ -18,11 +18,13 @@ struct VehicleFixture : ::testing::Test {
     PhysicsWorld world; // outlives the engine
     Engine engine;
     UiSystem ui{engine};
+    CarSounds sounds{{"engine", 0.4f}, {"horn", 0.6f}}; // what the game hands the cars
 
     VehicleFixture() {
         engine.addSystem(world);
         engine.setService<PhysicsWorld>(&world);
         engine.setService<UiSystem>(&ui);
+        engine.setService<CarSounds>(&sounds);
         VehicleSettings::reset();
         PlayerVehicle::setActive(nullptr);
     }
