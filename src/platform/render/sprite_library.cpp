@@ -129,8 +129,4 @@ void SpriteLibrary::addPainter(std::string name, SpritePainter painter) {
     painters()[std::move(name)] = std::move(painter);
 }
 
-bool SpriteLibrary::hasPainter(std::string_view name) {
-    return painters().contains(name);
-}
-
 } // namespace kb

@@ -54,7 +54,6 @@ public:
     // Register at start-up, before frames are drawn; a sprite a library already holds
     // under that name keeps its pixels.
     static void addPainter(std::string name, SpritePainter painter);
-    static bool hasPainter(std::string_view name);
 
 private:
     // Painted on lookup, so filled from a const find.

@@ -108,8 +108,6 @@ TEST(SpriteLibrary, PaintersPaintOncePerLibraryOnFirstLookup) {
         ++badPainted;
         return SpriteImage{2, 2, std::vector<std::uint8_t>(3)};
     });
-    EXPECT_TRUE(SpriteLibrary::hasPainter("test_painted"));
-    EXPECT_FALSE(SpriteLibrary::hasPainter("test_unregistered"));
 
     const SpriteLibrary first; // made before use, as a renderer's is
     EXPECT_EQ(painted, 0);     // nothing painted until it is shown
