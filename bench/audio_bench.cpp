@@ -5,6 +5,7 @@
 
 #include "audio/audio_mixer.h"
 #include "audio/sound_synth.h"
+#include "menus/sound_bank.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@ namespace {
 constexpr int kBlock = 480;
 
 const kb::SoundBank& bank() {
-    static const kb::SoundBank b = kb::SoundBank::synthesize(48000);
+    static const kb::SoundBank b = kb::SoundBank::synthesize(kb::soundCatalogue(), 48000);
     return b;
 }
 

@@ -1,10 +1,9 @@
-// Start-up cost of the road-sign pictures: painting every sign and tutorial picture, as
-// the sprite library does once when the windowed renderer starts, and one picture at
-// each of the two sizes painted (128 pixels for posts and the rule strip, 256 for the
-// tutorial panel).
+// Cost of the road-sign pictures: painting every sign and tutorial picture (what a run
+// that shows them all pays, each on its first lookup), and one picture at each of the two
+// sizes painted (128 pixels for posts and the rule strip, 256 for the tutorial panel).
 
-#include "render/sign_pictures.h"
 #include "render/sprite_library.h"
+#include "rules/sign_pictures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,19 +11,23 @@ namespace {
 
 void BM_SignPicturesAll(benchmark::State& state) {
     for (auto _ : state) {
-        for (std::string_view name : kb::kSignPictureNames)
+        for (const std::string& name : kb::monitorSignPictures())
             benchmark::DoNotOptimize(kb::paintSignPicture(name));
+        benchmark::DoNotOptimize(kb::paintSignPicture(kb::kWarningSignPicture));
         for (std::string_view name : kb::kTutorialSignPictures)
             benchmark::DoNotOptimize(kb::paintSignPicture(name));
     }
-    state.SetLabel("all " +
-                   std::to_string(kb::kSignPictureNames.size() + kb::kTutorialSignPictures.size()) +
-                   " pictures");
+    state.SetLabel(
+        "all " +
+        std::to_string(kb::monitorSignPictures().size() + 1 + kb::kTutorialSignPictures.size()) +
+        " pictures");
 }
 BENCHMARK(BM_SignPicturesAll)->Unit(benchmark::kMillisecond);
 
-// The whole sprite library, procedural sprites included: what the renderer pays.
+// The sprite library's start, procedural sprites included, and its first stop sign:
+// what the renderer pays.
 void BM_SpriteLibraryStartUp(benchmark::State& state) {
+    kb::registerSignPictures();
     for (auto _ : state) {
         kb::SpriteLibrary library;
         benchmark::DoNotOptimize(library.find("sign_stop"));

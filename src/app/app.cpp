@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "data/settings.h"
 #include "garage/vehicle_selection.h"
+#include "menus/sound_bank.h"
 
 #include <atomic>
 #include <chrono>
@@ -108,7 +109,11 @@ int runApp(int argc, char** argv) {
     std::optional<FrameFigures> figures;
     if (options.stats) figures.emplace(game);
     // Sound only with a window: headless runs and scripts keep the null backend.
-    if (window && !options.mute) game.useAudio(std::make_unique<SdlAudioBackend>());
+    if (window && !options.mute) {
+        SdlAudioBackend::Options sound;
+        sound.sounds = soundCatalogue();
+        game.useAudio(std::make_unique<SdlAudioBackend>(sound));
+    }
     if (window && options.mute) Log::info("kerbside: --mute: no sound this run");
     if (!game.start()) return 2;
 

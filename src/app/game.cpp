@@ -6,6 +6,8 @@
 #include "audio/null_audio_backend.h"
 #include "core/core.h"
 #include "device/device.h"
+#include "menus/interface_pictures.h"
+#include "menus/sound_bank.h"
 #include "net/http_client.h"
 #include "net/net_system.h"
 #include "physics/physics_world.h"
@@ -13,6 +15,7 @@
 #include "prefs/prefs_system.h"
 #include "render/null_render_backend.h"
 #include "render/render_system.h"
+#include "rules/sign_pictures.h"
 #include "scenes/flow_scene_builders.h"
 #include "scenes/garage_scene.h"
 #include "scenes/scenes.h"
@@ -44,6 +47,7 @@ struct Game::Parts {
     NullAudioBackend nullAudio;
     AudioSystem audio{engine, nullAudio};
     Autopilot autopilot{engine}; // drives after each physics step, when a script turns it on
+    CarSounds carSounds = kb::carSounds(); // the engine note and horn of every built car
     // A drawing renderer (a window or --render), replacing the null one; destroyed
     // before the engine it draws from.
     std::unique_ptr<RenderBackend> customRenderer;
@@ -108,9 +112,13 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     e.setService<HttpClient>(&p.http);
     e.setService<Device>(&p.device);
     e.setService<UiSystem>(&p.ui);
+    e.setService<CarSounds>(&p.carSounds);
     e.addSystem(p.autopilot);
     e.setService<AutomationAutopilot>(&p.autopilot);
     p.ui.setScreenSize(options.width, options.height);
+    // The game's own pictures, painted by whichever renderer first shows them.
+    registerSignPictures();
+    registerInterfacePictures();
     registerGameScenes(e);
     registerFlowScenes(e);
     registerGarageScene(

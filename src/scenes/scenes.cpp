@@ -8,11 +8,11 @@
 #include "scenes/scenes.h"
 
 #include "audio/audio_source.h"
-#include "audio/sound_synth.h"
 #include "core/core.h"
 #include "data/car_data.h"
 #include "data/level_data.h"
 #include "menus/audio_manager.h"
+#include "menus/sound_bank.h"
 #include "prefs/prefs.h"
 #include "render/camera.h"
 #include "scenes/gameplay_scene.h"

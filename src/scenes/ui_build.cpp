@@ -3,8 +3,8 @@
 #include "scenes/ui_build.h"
 
 #include "audio/audio_source.h"
-#include "audio/sound_synth.h"
 #include "menus/audio_manager.h"
+#include "menus/sound_bank.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The audio layer the game sees: clips, sources, the listener volume, the backend
-// interface with its null and SDL backends, the synthesised clips, and the system that
+// interface with its null and SDL backends, the sound synthesiser, and the system that
 // wires a backend in.
 
 #include "audio/audio_backend.h"

@@ -38,7 +38,7 @@ SdlAudioBackend::SdlAudioBackend(const Options& options) : mixer_(options.sample
     }
     // The clips exist before the callback first runs and outlive the device.
     const auto began = std::chrono::steady_clock::now();
-    bank_ = SoundBank::synthesize(mixer_.sampleRate());
+    bank_ = SoundBank::synthesize(options.sounds, mixer_.sampleRate());
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - began)
                         .count();

@@ -1,8 +1,8 @@
 #pragma once
 // The windowed edition's sound: an SDL2 audio device (48 kHz stereo float) fed by the
-// AudioMixer from its callback thread, and the game's clips made by the synthesiser at
-// start-up. The main thread tells the mixer what to play (AudioBackend) and once a
-// frame copies each sounding source's volume, pitch and mute and the listener volume.
+// AudioMixer from its callback thread, and the clips the game lists (Options::sounds) made
+// by the synthesiser at start-up. The main thread tells the mixer what to play (AudioBackend) and
+// once a frame copies each sounding source's volume, pitch and mute and the listener volume.
 //
 // Without a device (no sound server, a CI machine, SDL_AUDIODRIVER naming none) it
 // says so in one log line and stays silent; everything else behaves the same.
@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
         int sampleRate = 48000;
         int bufferFrames = 512; // per callback: about 10 ms
         bool muted = false;
+        // What the synthesiser makes when the device opens; a clip not among them plays
+        // silently. The list must outlive the backend's start.
+        std::span<const SoundInfo> sounds;
     };
 
     // Opens the default device, or falls back to silence (see above).

@@ -1,8 +1,6 @@
 #include "render/sprite_library.h"
 
 #include "core/log.h"
-#include "render/interface_pictures.h"
-#include "render/sign_pictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +9,16 @@
 namespace kb {
 
 namespace {
+
+std::map<std::string, SpritePainter, std::less<>>& painters() {
+    static std::map<std::string, SpritePainter, std::less<>> registered;
+    return registered;
+}
+
+bool wellFormed(const std::string& name, const SpriteImage& image) {
+    return !name.empty() && image.width > 0 && image.height > 0 &&
+           image.rgba.size() == std::size_t(image.width) * std::size_t(image.height) * 4;
+}
 
 // White pixels whose alpha is the coverage `inside` gives for a pixel centre (in
 // 0..1 units across the sprite), so every procedural sprite tints cleanly.
@@ -92,15 +100,10 @@ SpriteLibrary::SpriteLibrary() {
     add("joystick_base", draw([](float x, float y) { return ring(x, y, 0.4f, 0.5f); }));
     add("joystick_knob", draw(circle));
     add("arrow_stripes", stripes());
-    // The road-sign pictures of the rule monitor, the sign posts and the sign tutorial.
-    addSignPictures(*this);
-    // The driving interface's band, badge and indicator arrows.
-    addInterfacePictures(*this);
 }
 
 bool SpriteLibrary::add(std::string name, SpriteImage image) {
-    if (name.empty() || image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4) {
+    if (!wellFormed(name, image)) {
         Log::error("sprite library: sprite '" + name + "' has no name or a wrong pixel count");
         return false;
     }
@@ -109,8 +112,21 @@ bool SpriteLibrary::add(std::string name, SpriteImage image) {
 }
 
 const SpriteImage* SpriteLibrary::find(std::string_view name) const {
-    auto it = sprites_.find(name);
-    return it == sprites_.end() ? nullptr : &it->second;
+    if (auto it = sprites_.find(name); it != sprites_.end()) return &it->second;
+    const auto painter = painters().find(name);
+    if (painter == painters().end() || refused_.contains(name)) return nullptr;
+    SpriteImage image = painter->second ? painter->second() : SpriteImage{};
+    if (!wellFormed(painter->first, image)) {
+        Log::error("sprite library: the painter of '" + painter->first +
+                   "' gave no picture or a wrong pixel count");
+        refused_.insert(painter->first);
+        return nullptr;
+    }
+    return &sprites_.emplace(painter->first, std::move(image)).first->second;
+}
+
+void SpriteLibrary::addPainter(std::string name, SpritePainter painter) {
+    painters()[std::move(name)] = std::move(painter);
 }
 
 } // namespace kb

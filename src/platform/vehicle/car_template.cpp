@@ -3,7 +3,6 @@
 #include "vehicle/car_template.h"
 
 #include "audio/audio_source.h"
-#include "audio/sound_synth.h"
 #include "core/engine.h"
 #include "physics/box_collider.h"
 #include "physics/rigid_body.h"
@@ -41,14 +40,15 @@ GameObject& buildCar(Scene& scene, GameObject* parent, const CarSpec& figures) {
     car.length = figures.size.y;
 
     // The engine note: silent until the engine of the player's car runs.
+    const CarSounds* sounds = root.engine().service<CarSounds>();
     auto& engineNote = root.addComponent<AudioSource>();
-    engineNote.clip = soundClip("engine");
+    if (sounds) engineNote.clip = sounds->engine;
     engineNote.loop = true;
     engineNote.playOnAwake = false;
     root.addComponent<EngineSound>();
     // The horn, on a source of its own: one-shots would follow the engine's pitch.
     auto& horn = scene.createObject("Horn", &root).addComponent<AudioSource>();
-    horn.clip = soundClip("horn");
+    if (sounds) horn.clip = sounds->horn;
     horn.playOnAwake = false;
 
     GameObject& rear = scene.createObject("ReverseCollider", &root);

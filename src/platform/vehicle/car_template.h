@@ -7,6 +7,7 @@
 //                      standing a little proud of it so that a gate meets it first
 //                      when the car arrives backwards
 
+#include "audio/audio_clip.h"
 #include "core/math.h"
 
 #include <string>
@@ -26,6 +27,14 @@ struct CarSpec {
     float highSpeedSteerAngle = 20; // degrees
     float wheelbase = 2.6f;         // m
     float brakeForce = 9000;        // N
+};
+
+// The clips a built car sounds, which the game hands over as an engine service
+// (Engine::setService<CarSounds>): the engine note's loop, its pitch following the revs,
+// and the horn. Without the service, or with an empty clip, that part stays silent.
+struct CarSounds {
+    AudioClip engine;
+    AudioClip horn;
 };
 
 // Builds the car under parent (or at the scene root). The car is not the player's

@@ -78,7 +78,7 @@ void EngineSound::update() {
     }
     source->pitch = pitch_;
     source->volume = volume_;
-    if (!source->isPlaying()) {
+    if (!source->isPlaying() && !source->clip.empty()) { // a car given no note stays silent
         source->loop = true;
         source->play();
     }

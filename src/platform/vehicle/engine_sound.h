@@ -1,5 +1,5 @@
 #pragma once
-// The player car's engine note: a looping "engine" clip on an AudioSource whose pitch
+// The player car's engine note: a looping clip (CarSounds::engine) on an AudioSource whose pitch
 // follows the revs and whose volume follows the revs and the drive pedal, set every
 // frame. The revs come from the speed through a simple gearbox (each gear spans a
 // share of the top speed, the revs dropping at each change), so the note climbs,

@@ -1,7 +1,7 @@
 #pragma once
 // The vehicle layer the game includes: the drivable car and its figures, the active
 // player car, the chase camera, the dashboard, the on-screen controls and their
-// settings, desktop keys on those controls, and the steering lock by play mode.
+// settings, desktop keys on those controls, and the steering lock.
 
 #include "vehicle/car_template.h"
 #include "vehicle/chase_camera.h"

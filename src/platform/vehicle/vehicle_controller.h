@@ -96,7 +96,7 @@ public:
     float steerLimitAt(float speedKmh) const;
 
     void setIndicator(IndicatorState state) { indicatorState = state; }
-    // Sets both steer angles (the game's steering lock by play mode).
+    // Sets both steer angles: the lock the game chose for this car.
     void setSteeringLock(float maxSteerDegrees, float highSpeedSteerDegrees);
     void setSteeringLock(const SteeringLock& lock) {
         setSteeringLock(lock.maxSteerAngle, lock.highSpeedSteerAngle);

@@ -3,7 +3,7 @@
 
 #include "data/level_catalogue.h"
 #include "flow/loading_panel.h"
-#include "render/sign_pictures.h"
+#include "rules/sign_pictures.h"
 #include "scenes/scenes.h"
 
 #include "support/data_copy.h"

@@ -16,6 +16,22 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// What the backend is given to make: a held tone.
+SampleBuffer tone(int rate) {
+    SampleBuffer b;
+    b.sampleRate = rate;
+    b.samples.assign(std::size_t(2 * rate), 0.0f);
+    synth::Canvas c{b.samples, rate, false};
+    synth::note(c, 0, 1.8, 440, 0.5f, synth::Instrument{});
+    return b;
+}
+
+constexpr SoundInfo kSounds[] = {
+    {"jingle", 2.0f, false, "an effect", tone},
+    {"music", 2.0f, true, "a loop", tone},
+    {"horn", 2.0f, false, "an effect", tone},
+};
+
 // Chooses SDL's audio driver for the backends made in this scope.
 struct AudioDriver {
     explicit AudioDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
@@ -30,7 +46,9 @@ struct BackendFixture : ::testing::Test {
 
     void open(const char* driver) {
         AudioDriver chosen(driver);
-        backend = std::make_unique<SdlAudioBackend>();
+        SdlAudioBackend::Options options;
+        options.sounds = kSounds;
+        backend = std::make_unique<SdlAudioBackend>(options);
         system = std::make_unique<AudioSystem>(engine, *backend);
     }
     ~BackendFixture() override {
@@ -64,7 +82,7 @@ TEST_F(BackendFixture, WithoutADeviceItLogsWhyAndTheGameRunsSilent) {
     EXPECT_TRUE(log.contains("runs silent"));
     load();
     AudioSource& speaker = source("Speaker");
-    speaker.clip = soundClip("win");
+    speaker.clip = {"jingle", 2.0f};
     speaker.play();
     frames(60);
     EXPECT_TRUE(speaker.isPlaying()); // the source keeps its own time
@@ -78,10 +96,10 @@ TEST_F(BackendFixture, FollowsASourceFromPlayToStop) {
     if (!backend->hasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
     load();
     AudioSource& speaker = source("Speaker");
-    speaker.clip = soundClip("music_menu");
+    speaker.clip = {"music", 2.0f};
     speaker.loop = true;
     speaker.play();
-    source("Horn").clip = soundClip("horn");
+    source("Horn").clip = {"horn", 2.0f};
     source("Horn").playOneShot(source("Horn").clip);
     frames(2);
     EXPECT_GE(backend->trackedSources(), 1); // the looping music at least
@@ -100,7 +118,7 @@ TEST_F(BackendFixture, LetsGoOfASourceDestroyedWhileItsClipSounds) {
     if (!backend->hasDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
     load();
     AudioSource& speaker = source("Speaker");
-    speaker.clip = {"music_drive", 0.05f}; // the game thinks it short: it stops telling
+    speaker.clip = {"music", 0.05f}; // the game thinks it short: it stops telling
     speaker.play();
     frames(6); // by the source's clock the clip is over
     EXPECT_FALSE(speaker.isPlaying());

@@ -1,110 +1,78 @@
-// The synthesised clips: each one the game names exists, sounds, stays below full scale
-// and lasts its catalogue length; effects end in silence and loops join without a step.
+// The sound synthesiser: a bank renders every sound of a list at its rate, loops (made on
+// threads of their own) the same as on this one; a circular canvas wraps what rings past
+// its end to the start; a refused rate gives silence and a log line.
 
 #include "audio/sound_synth.h"
 #include "core/core.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 using namespace kb;
+using namespace kb::synth;
 
 namespace {
 
-constexpr int kRate = 48000;
-
-const SoundBank& bank() {
-    static const SoundBank b = SoundBank::synthesize(kRate);
+SampleBuffer blip(int rate) {
+    SampleBuffer b;
+    b.sampleRate = rate;
+    b.samples.assign(std::size_t(0.2 * rate), 0.0f);
+    Canvas c{b.samples, rate, false};
+    note(c, 0, 0.1, midiHz(69), 1.0f, Instrument{});
+    normalise(b.samples, 0.5f);
+    fadeTail(b.samples, rate);
     return b;
 }
 
-float rms(const std::vector<float>& v) {
-    double sum = 0;
-    for (float x : v)
-        sum += double(x) * x;
-    return float(std::sqrt(sum / double(std::max<std::size_t>(v.size(), 1))));
+// A note that starts near the end of a one-second loop and rings on past it.
+SampleBuffer wrapped(int rate) {
+    SampleBuffer b;
+    b.sampleRate = rate;
+    b.samples.assign(std::size_t(rate), 0.0f);
+    Canvas c{b.samples, rate, true};
+    note(c, 0.9, 0.3, 220, 1.0f, Instrument{});
+    return b;
 }
 
-TEST(SoundSynth, EveryClipTheGameNamesIsMade) {
-    // The scene builders' clips, the car's engine and the effects of the garage.
-    for (const char* name : {"click", "music_menu", "music_drive", "music_garage", "win", "lose",
-                             "engine", "horn", "coin", "garage_buy", "garage_back", "garage_equip",
-                             "garage_part", "garage_upgrade", "seatbelt"}) {
-        ASSERT_NE(findSound(name), nullptr) << name;
-        ASSERT_NE(bank().find(name), nullptr) << name;
-    }
-    EXPECT_EQ(bank().size(), soundCatalogue().size());
+constexpr SoundInfo kSounds[] = {
+    {"blip", 0.2f, false, "an effect", blip},
+    {"wrapped", 1.0f, true, "a loop", wrapped},
+};
+
+TEST(SoundSynth, ABankRendersEverySoundOfItsListAtItsRate) {
+    const SoundBank bank = SoundBank::synthesize(kSounds, 22050);
+    EXPECT_EQ(bank.size(), 2u);
+    const SampleBuffer* effect = bank.find("blip");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->sampleRate, 22050);
+    EXPECT_NEAR(effect->lengthSeconds(), 0.2f, 1e-4);
+    EXPECT_LT(std::fabs(effect->samples.back()), 1e-3f); // faded out
+    // The loop, made on a thread of its own, is the same as made here.
+    ASSERT_NE(bank.find("wrapped"), nullptr);
+    EXPECT_EQ(bank.find("wrapped")->samples, wrapped(22050).samples);
+    EXPECT_EQ(bank.find("nothing"), nullptr);
 }
 
-TEST(SoundSynth, EachClipSoundsBelowFullScaleForItsCatalogueLength) {
-    for (const SoundInfo& info : soundCatalogue()) {
-        SCOPED_TRACE(std::string(info.name));
-        const SampleBuffer& b = *bank().find(info.name);
-        EXPECT_EQ(b.sampleRate, kRate);
-        EXPECT_NEAR(double(b.samples.size()), double(info.lengthSeconds) * kRate, 1.0);
+TEST(SoundSynth, ACircularCanvasCarriesANotePastItsEndToItsStart) {
+    const SampleBuffer b = wrapped(8000);
+    auto loudness = [&](double from, double to) {
         float peak = 0;
-        for (float x : b.samples) {
-            ASSERT_TRUE(std::isfinite(x));
-            peak = std::max(peak, std::fabs(x));
-        }
-        EXPECT_GT(peak, 0.5f);
-        EXPECT_LT(peak, 0.9f);
-        EXPECT_GT(rms(b.samples), 0.03f); // not a blip in silence
-        if (info.loops) {
-            // The step across the loop point is no bigger than steps inside the clip.
-            float steepest = 0;
-            for (std::size_t i = 1; i < b.samples.size(); ++i)
-                steepest = std::max(steepest, std::fabs(b.samples[i] - b.samples[i - 1]));
-            const float join = std::fabs(b.samples.front() - b.samples.back());
-            EXPECT_LE(join, steepest);
-            EXPECT_LT(join, 0.05f);
-        } else {
-            EXPECT_LT(std::fabs(b.samples.front()), 0.05f); // starts without a click
-            EXPECT_LT(std::fabs(b.samples.back()), 1e-3f);  // and ends in silence
-        }
-    }
+        for (std::size_t i = std::size_t(from * 8000); i < std::size_t(to * 8000); ++i)
+            peak = std::max(peak, std::fabs(b.samples[i]));
+        return peak;
+    };
+    EXPECT_GT(loudness(0.0, 0.1), 0.5f); // the note's last 0.2 s, wrapped
+    EXPECT_EQ(loudness(0.35, 0.85), 0.0f);
+    EXPECT_GT(loudness(0.9, 1.0), 0.5f);
 }
 
-TEST(SoundSynth, TheMusicLoopsAreWholeBarsAtTheStartAsAtTheEnd) {
-    // The loop's last 10 ms carry on into its first 10 ms as smoothly as any other
-    // stretch: compare the roughness across the join with the clip's typical roughness.
-    for (const char* name : {"music_menu", "music_drive", "music_garage", "engine"}) {
-        SCOPED_TRACE(name);
-        const std::vector<float>& s = bank().find(name)->samples;
-        const std::size_t n = s.size(), w = 480;
-        auto roughness = [&](std::size_t from) {
-            double sum = 0;
-            for (std::size_t i = 0; i < w; ++i) {
-                const float a = s[(from + i) % n], b = s[(from + i + 1) % n];
-                sum += std::fabs(double(b) - a);
-            }
-            return sum / double(w);
-        };
-        double typical = 0;
-        for (std::size_t k = 1; k <= 8; ++k)
-            typical += roughness(k * n / 9) / 8.0;
-        EXPECT_LT(roughness(n - w / 2), 3 * typical);
-    }
-}
-
-TEST(SoundSynth, ClipsAreTheSameOnEveryRunAndFollowTheSampleRate) {
-    const SampleBuffer a = synthesizeSound("garage_part", kRate);
-    EXPECT_EQ(a.samples, bank().find("garage_part")->samples);
-    const SampleBuffer low = synthesizeSound("horn", 22050);
-    EXPECT_EQ(low.sampleRate, 22050);
-    EXPECT_NEAR(low.lengthSeconds(), findSound("horn")->lengthSeconds, 1e-4);
-}
-
-TEST(SoundSynth, UnknownNamesAndRatesGiveSilenceAndALogLine) {
+TEST(SoundSynth, ARefusedRateGivesSilenceAndALogLine) {
     LogCapture log;
-    EXPECT_TRUE(synthesizeSound("kazoo", kRate).samples.empty());
-    EXPECT_EQ(bank().find("kazoo"), nullptr);
-    EXPECT_TRUE(soundClip("kazoo").empty());
-    EXPECT_TRUE(log.contains("kazoo"));
-    EXPECT_TRUE(synthesizeSound("horn", 0).samples.empty());
-    EXPECT_EQ(soundClip("horn"), (AudioClip{"horn", 0.6f}));
+    EXPECT_FALSE(synthRateSupported(4000));
+    EXPECT_TRUE(renderSound(kSounds[0], 4000).samples.empty());
+    EXPECT_TRUE(log.contains("'blip'"));
+    EXPECT_TRUE(renderSound(SoundInfo{"none", 1, false, "", nullptr}, 8000).samples.empty());
 }
 
 } // namespace

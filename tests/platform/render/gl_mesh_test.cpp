@@ -1,5 +1,5 @@
-// The meshes made by code: their sizes, closed outward-facing surfaces and the
-// library's refusals.
+// The meshes made by code: their sizes, closed outward-facing surfaces, the library's
+// refusals, and a sign plate that shows its picture the right way up.
 
 #include "core/core.h"
 #include "render/mesh_library.h"
@@ -144,6 +144,19 @@ TEST(MeshLibrary, NamesTheBuiltInsAndRefusesBadMeshes) {
     // Replacing keeps one entry under the name.
     EXPECT_TRUE(lib.add("box", MeshLibrary::plane()));
     EXPECT_EQ(lib.find("box")->vertices.size(), 4u);
+}
+
+TEST(SignPlate, ThePictureStandsUpright) {
+    // Pictures are stored bottom row first: the top of the plate samples v = 1.
+    const MeshData plate = MeshLibrary::sign();
+    int front = 0;
+    for (const MeshVertex& v : plate.vertices) {
+        if (v.normal.z > -0.5f) continue;
+        ++front;
+        EXPECT_FLOAT_EQ(v.uv.y, v.position.y + 0.5f);
+        EXPECT_FLOAT_EQ(v.uv.x, v.position.x + 0.5f);
+    }
+    EXPECT_EQ(front, 4);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// The procedural sprites: white pixels shaped by alpha, rows bottom first.
+// The procedural sprites: white pixels shaped by alpha, rows bottom first; and the
+// painters a game hands over, painted once per library on first lookup.
 
 #include "core/core.h"
 #include "render/sprite_library.h"
+#include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,53 @@ TEST(SpriteLibrary, UnknownNamesAndBadImages) {
     EXPECT_TRUE(lib.add("dot", SpriteImage{1, 1, {1, 2, 3, 4}}));
     EXPECT_EQ(lib.find("dot")->alphaAt(0, 0), 4);
     EXPECT_EQ(lib.find("dot")->alphaAt(1, 0), 0); // outside
+}
+
+// Every frame looks its sprites up: after the first lookup a painted picture costs no
+// paint and no allocation, in every library, and a bad painter is refused once.
+TEST(SpriteLibrary, PaintersPaintOncePerLibraryOnFirstLookup) {
+    LogCapture log;
+    int painted = 0, badPainted = 0;
+    SpriteLibrary::addPainter("test_painted", [&painted] {
+        ++painted;
+        return SpriteImage{2, 1, {9, 9, 9, 10, 9, 9, 9, 20}};
+    });
+    SpriteLibrary::addPainter("test_bad", [&badPainted] {
+        ++badPainted;
+        return SpriteImage{2, 2, std::vector<std::uint8_t>(3)};
+    });
+
+    const SpriteLibrary first; // made before use, as a renderer's is
+    EXPECT_EQ(painted, 0);     // nothing painted until it is shown
+    const SpriteImage* img = first.find("test_painted");
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->alphaAt(1, 0), 20);
+    EXPECT_EQ(first.find("test_bad"), nullptr);
+    int same = 0, refused = 0;
+    long allocations = 0;
+    {
+        test::AllocationWindow window;
+        for (int frame = 0; frame < 10; ++frame) {
+            same += first.find("test_painted") == img;
+            refused += first.find("test_bad") == nullptr;
+        }
+        allocations = window.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(same, 10);
+    EXPECT_EQ(refused, 10);
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(badPainted, 1);
+    EXPECT_TRUE(log.contains("painter of 'test_bad'"));
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+
+    SpriteLibrary second; // a second renderer paints its own copy
+    ASSERT_NE(second.find("test_painted"), nullptr);
+    EXPECT_EQ(painted, 2);
+    // A sprite the library holds already wins over a painter of that name.
+    ASSERT_TRUE(second.add("test_held", SpriteImage{1, 1, {1, 2, 3, 4}}));
+    SpriteLibrary::addPainter("test_held", [] { return SpriteImage{1, 1, {0, 0, 0, 99}}; });
+    EXPECT_EQ(second.find("test_held")->alphaAt(0, 0), 4);
 }
 
 } // namespace

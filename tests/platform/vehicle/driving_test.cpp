@@ -222,22 +222,9 @@ TEST_F(Driving, TheBodysLinearDragSlowsTheCarAndCapsItsSpeed) {
     EXPECT_LT(car->speedKmh(), 10.0f);
 }
 
-TEST(SteeringLock, TheLockDependsOnThePlayMode) {
-    struct Row {
-        float mode;
-        float degrees;
-    };
-    const Row rows[] = {{0, 40}, {1, 40}, {3, 35}, {2, 20}, {4, 20}, {-1, 20}, {0.5f, 20}};
-    for (const Row& r : rows) {
-        const SteeringLock lock = steeringLockForMode(r.mode);
-        EXPECT_EQ(lock.maxSteerAngle, r.degrees) << r.mode;
-        EXPECT_EQ(lock.highSpeedSteerAngle, r.degrees) << r.mode;
-    }
-}
-
 TEST_F(Driving, ASteeringLockLimitsTheWheelsAtEverySpeed) {
     loadCar();
-    car->setSteeringLock(steeringLockForMode(2));
+    car->setSteeringLock(SteeringLock{20, 20});
     drive(0, 0, 1);
     seconds(1);
     EXPECT_FLOAT_EQ(car->steerAngle(), 20);

@@ -14,9 +14,11 @@ namespace kb::test {
 
 struct VehicleFixture : PhysicsTest {
     UiSystem ui{engine};
+    CarSounds sounds{{"engine", 0.4f}, {"horn", 0.6f}}; // what the game hands the cars
 
     VehicleFixture() {
         engine.setService<UiSystem>(&ui);
+        engine.setService<CarSounds>(&sounds);
         VehicleSettings::reset();
         PlayerVehicle::setActive(nullptr);
     }

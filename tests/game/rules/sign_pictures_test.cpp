@@ -1,10 +1,12 @@
-// The road-sign pictures: every name the game shows resolves to a painted picture, the
-// pictures carry their colours where a driver looks for them, and the painter's coverage
-// is right at edges, holes and overlaps. The contact sheet test writes every picture with
-// its name into one PNG (to $KERBSIDE_SIGN_SHEET when set) for a person to look at.
+// The road-sign pictures: every name the game shows resolves to a picture painted through
+// the sprite library, the pictures carry their colours where a driver looks for them, and
+// each placed rule names the picture of its kind. The contact sheet test writes every
+// picture with its name into one PNG (to $KERBSIDE_SIGN_SHEET when set) for a person to
+// look at.
 
-#include "render/sign_pictures.h"
 #include "render/sprite_library.h"
+#include "render/vector_painter.h"
+#include "rules/sign_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -59,23 +61,18 @@ bool isClear(Rgba c) {
     return c.a == 0;
 }
 
-// The names as the gameplay scene writes them (monitor strip, sign posts, warning) and
-// the sign tutorial's, in its order of kinds.
-const char* const kGameNames[] = {"sign_double_line",    "sign_stop",         "sign_yield",
-                                  "sign_left_turn",      "sign_right_turn",   "sign_no_parking",
-                                  "sign_do_not_pass",    "sign_do_not_enter", "sign_speed_40",
-                                  "sign_speed_80",       "sign_school_speed", "sign_curve_speed",
-                                  "sign_do_not_block",   "sign_u_turn",       "sign_bike_path",
-                                  "sign_traffic_signal", "sign_warning"};
-
+// The names the game shows: the monitor's and the posts' (one per sign kind that has a
+// picture), the warning, and the sign tutorial's, in its order of kinds.
 std::vector<std::string> allNames() {
-    std::vector<std::string> names(std::begin(kGameNames), std::end(kGameNames));
+    std::vector<std::string> names = monitorSignPictures();
+    names.emplace_back(kWarningSignPicture);
     for (std::string_view n : kTutorialSignPictures)
         names.emplace_back(n);
     return names;
 }
 
 TEST(SignPictures, EveryNameTheGameUsesIsAPaintedPicture) {
+    registerSignPictures();
     const SpriteLibrary lib;
     for (const std::string& name : allNames()) {
         SCOPED_TRACE(name);
@@ -94,9 +91,17 @@ TEST(SignPictures, EveryNameTheGameUsesIsAPaintedPicture) {
         EXPECT_GT(opaque, img->rgba.size() / 4 / 3);
         EXPECT_GE(colours.size(), 2u);
     }
-    EXPECT_EQ(kSignPictureNames.size(), std::size(kGameNames));
-    for (std::size_t i = 0; i < kSignPictureNames.size(); ++i)
-        EXPECT_EQ(kSignPictureNames[i], kGameNames[i]);
+    // Every kind but reverse parking has a picture, at its own value.
+    const std::vector<std::string> monitor = monitorSignPictures();
+    ASSERT_EQ(monitor.size(), 16u);
+    for (const SignKind& kind : kSignKinds) {
+        const int value = static_cast<int>(kind.sign);
+        EXPECT_EQ(kind.picture == nullptr, kind.sign == TrafficSigns::Revers) << kind.name;
+        if (kind.picture) {
+            EXPECT_EQ(monitor[std::size_t(value)], kind.picture) << kind.name;
+        }
+    }
+    EXPECT_EQ(signPictureOf(static_cast<TrafficSigns>(17)), nullptr);
     EXPECT_EQ(kTutorialSignPictures[0], "tutorial_stop");
     EXPECT_EQ(kTutorialSignPictures[15], "tutorial_two_way_traffic");
     EXPECT_EQ(kTutorialSignPictures[25], "tutorial_traffic_signal");
@@ -173,25 +178,39 @@ TEST(SignPictures, RoundAndDiamondSignsLeaveTheirCornersClear) {
     }
 }
 
-// The painter: partial coverage at an edge, holes cut out, overlaps painted once.
-TEST(SignCanvas, CoverageAtEdgesHolesAndOverlaps) {
-    SignCanvas canvas(100, 100); // one pixel per unit
-    canvas.fill(SignShape().add({{10, 10}, {30.5f, 10}, {30.5f, 30}, {10, 30}}),
-                {1, 0, 0, 1}); // the right edge halves column 30
-    canvas.fill(SignShape().ring({70, 30}, 20, 10), {0, 0, 1, 1});
-    SignShape twice;
-    twice.roundRect({10, 60}, {40, 90}, 0).roundRect({20, 60}, {50, 90}, 0);
-    canvas.fill(twice, {0, 1, 0, 0.5f});
-    const SpriteImage img = canvas.image();
-    EXPECT_EQ(at(img, 20.5f, 20.5f).a, 255);
-    EXPECT_NEAR(at(img, 30.5f, 20.5f).a, 128, 3);
-    EXPECT_EQ(at(img, 31.5f, 20.5f).a, 0);
-    EXPECT_EQ(at(img, 70.5f, 30.5f).a, 0);        // the hole
-    EXPECT_EQ(at(img, 55.5f, 30.5f).a, 255);      // the ring
-    EXPECT_NEAR(at(img, 30.5f, 75.5f).a, 128, 2); // both rectangles: still half
-    EXPECT_NEAR(at(img, 12.5f, 75.5f).a, 128, 2);
-    // Clear pixels next to paint take its colour, so filtering keeps the edge red.
-    EXPECT_GT(at(img, 31.5f, 20.5f).r, 200);
+// The picture on a rule's post: by its kind, speed limits by their limit, the
+// indicator checker by its side, and none for furniture that is its own picture.
+TEST(SignPictures, EachPlacedRuleNamesThePictureOfItsKind) {
+    struct Case {
+        RuleKind kind;
+        std::optional<float> limit;
+        bool leftTurn;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {RuleKind::StopSign, {}, false, "sign_stop"},
+        {RuleKind::SpeedLimitSign, 40.0f, false, "sign_speed_40"},
+        {RuleKind::SpeedLimitSign, 60.0f, false, "sign_speed_80"},
+        {RuleKind::SpeedLimitSign, {}, false, "sign_speed_80"},
+        {RuleKind::CurveAdvisorySpeed, 30.0f, false, "sign_curve_speed"},
+        {RuleKind::DonotBlock, {}, false, "sign_do_not_block"},
+        {RuleKind::U_Turn, {}, false, "sign_u_turn"},
+        {RuleKind::IndicatorChecker, {}, true, "sign_left_turn"},
+        {RuleKind::IndicatorChecker, {}, false, "sign_right_turn"},
+        {RuleKind::ZebraCrossingPeople, {}, false, nullptr},
+        {RuleKind::TrafficLightManager, {}, false, nullptr},
+        {RuleKind::RoadBlocker, {}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        RuleSpec rule;
+        rule.kind = c.kind;
+        rule.limit = c.limit;
+        rule.leftTurn = c.leftTurn;
+        const char* picture = signPictureOf(rule);
+        EXPECT_EQ(std::string(picture ? picture : "none"),
+                  std::string(c.picture ? c.picture : "none"))
+            << ruleKindName(c.kind);
+    }
 }
 
 // ---- Contact sheet -------------------------------------------------------------------
@@ -244,8 +263,8 @@ TEST(SignPictures, ContactSheetWritesEveryPictureWithItsName) {
         // As the rule strip shows it (100 px) and as a distant post (50 px).
         sheet.place(img, cx + 8, cy + 8, 100);
         sheet.place(img, cx + 8 + 100 * img.width / img.height + 10, cy + 58, 50);
-        SignCanvas label(kCellW - 10, 12);
-        label.fill(SignShape().text(names[i], {label.width() * 0.5f, 50}, 78, 14), {0, 0, 0, 1});
+        VectorCanvas label(kCellW - 10, 12);
+        label.fill(VectorShape().text(names[i], {label.width() * 0.5f, 50}, 78, 14), {0, 0, 0, 1});
         sheet.place(label.image(), cx + 5, cy + 126, 12);
     }
     const char* env = std::getenv("KERBSIDE_SIGN_SHEET");

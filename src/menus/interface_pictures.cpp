@@ -1,6 +1,6 @@
-#include "render/interface_pictures.h"
+#include "menus/interface_pictures.h"
 
-#include "render/sign_pictures.h"
+#include "render/vector_painter.h"
 
 #include <string>
 
@@ -16,22 +16,22 @@ constexpr Color kUnlit{0.35f, 0.37f, 0.4f, 1};
 // A white band with round ends and a soft lighter middle; the monitor tints it green,
 // yellow or red, so it stays white here.
 SpriteImage strip() {
-    SignCanvas c(512, 100);
+    VectorCanvas c(512, 100);
     const float w = c.width();
-    c.fill(SignShape().roundRect({2, 4}, {w - 2, 96}, 30), kWhite);
+    c.fill(VectorShape().roundRect({2, 4}, {w - 2, 96}, 30), kWhite);
     return c.image();
 }
 
 // A wide green badge: a white tick in a disc and "GOOD JOB", drawn at the badge's shape
 // (400 x 140) so that it is not stretched.
 SpriteImage goodJob() {
-    SignCanvas c(400, 140);
+    VectorCanvas c(400, 140);
     const float w = c.width();
-    c.fill(SignShape().roundRect({2, 4}, {w - 2, 96}, 44), kDarkGreen);
-    c.fill(SignShape().roundRect({7, 9}, {w - 7, 91}, 39), kGreen);
-    c.fill(SignShape().circle({50, 50}, 34), kDarkGreen);
-    c.fill(SignShape().line({{33, 51}, {45, 63}, {67, 37}}, 10), kWhite);
-    c.fill(SignShape().text("GOOD JOB", {(w + 84) / 2 - 4, 50}, 25, 6), kWhite);
+    c.fill(VectorShape().roundRect({2, 4}, {w - 2, 96}, 44), kDarkGreen);
+    c.fill(VectorShape().roundRect({7, 9}, {w - 7, 91}, 39), kGreen);
+    c.fill(VectorShape().circle({50, 50}, 34), kDarkGreen);
+    c.fill(VectorShape().line({{33, 51}, {45, 63}, {67, 37}}, 10), kWhite);
+    c.fill(VectorShape().text("GOOD JOB", {(w + 84) / 2 - 4, 50}, 25, 6), kWhite);
     return c.image();
 }
 
@@ -39,29 +39,29 @@ SpriteImage goodJob() {
 // (3 : 2): lit it is a filled green arrow, unlit a grey outline, so the blinking reads even
 // for colour-blind players.
 SpriteImage indicator(bool left, bool lit) {
-    SignCanvas c(150, 100);
+    VectorCanvas c(150, 100);
     const float d = left ? -1.0f : 1.0f;
     const float m = 75;
-    c.fill(SignShape().roundRect({3, 3}, {147, 97}, 24), Color{0.08f, 0.09f, 0.1f, 0.85f});
+    c.fill(VectorShape().roundRect({3, 3}, {147, 97}, 24), Color{0.08f, 0.09f, 0.1f, 0.85f});
     const std::vector<Vec2> arrow{{m + d * 48, 50}, {m + d * 8, 14},  {m + d * 8, 36},
                                   {m - d * 44, 36}, {m - d * 44, 64}, {m + d * 8, 64},
                                   {m + d * 8, 86}};
     if (lit) {
-        c.fill(SignShape().add(arrow), kGreen);
+        c.fill(VectorShape().add(arrow), kGreen);
     } else {
         std::vector<Vec2> closed = arrow;
         closed.push_back(arrow.front());
-        c.fill(SignShape().line(closed, 6), kUnlit);
+        c.fill(VectorShape().line(closed, 6), kUnlit);
     }
     return c.image();
 }
 
 // A rounded button background with a lighter rim, at the control buttons' shape (12 : 7).
 SpriteImage buttonBackground(Color fill, Color rim) {
-    SignCanvas c(240, 140);
+    VectorCanvas c(240, 140);
     const float w = c.width();
-    c.fill(SignShape().roundRect({1, 1}, {w - 1, 99}, 16), rim);
-    c.fill(SignShape().roundRect({5, 5}, {w - 5, 95}, 13), fill);
+    c.fill(VectorShape().roundRect({1, 1}, {w - 1, 99}, 16), rim);
+    c.fill(VectorShape().roundRect({5, 5}, {w - 5, 95}, 13), fill);
     return c.image();
 }
 
@@ -81,9 +81,10 @@ SpriteImage paintInterfacePicture(std::string_view name) {
     return {};
 }
 
-void addInterfacePictures(SpriteLibrary& library) {
+void registerInterfacePictures() {
     for (std::string_view name : kInterfacePictureNames)
-        library.add(std::string(name), paintInterfacePicture(name));
+        SpriteLibrary::addPainter(std::string(name),
+                                  [name] { return paintInterfacePicture(name); });
 }
 
 } // namespace kb

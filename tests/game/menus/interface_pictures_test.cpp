@@ -1,8 +1,7 @@
-// The driving interface's own pictures are painted and tell lit from unlit, left from right;
-// and a sign plate shows its picture the right way up.
+// The driving interface's own pictures are painted through the sprite library and tell lit
+// from unlit, left from right.
 
-#include "render/interface_pictures.h"
-#include "render/mesh_library.h"
+#include "menus/interface_pictures.h"
 #include "render/sprite_library.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +23,7 @@ bool greenAt(const SpriteImage& img, float fx, float fy) {
 }
 
 TEST(InterfacePictures, EveryNameIsPaintedIntoTheLibrary) {
+    registerInterfacePictures();
     const SpriteLibrary library;
     for (std::string_view name : kInterfacePictureNames) {
         SCOPED_TRACE(std::string(name));
@@ -47,19 +47,6 @@ TEST(InterfacePictures, IndicatorArrowsPointTheirWayAndLightUp) {
     // Unlit, nothing is green.
     for (float fx : {0.3f, 0.5f, 0.7f})
         EXPECT_FALSE(greenAt(leftOff, fx, 0.5f));
-}
-
-TEST(SignPlate, ThePictureStandsUpright) {
-    // Pictures are stored bottom row first: the top of the plate samples v = 1.
-    const MeshData plate = MeshLibrary::sign();
-    int front = 0;
-    for (const MeshVertex& v : plate.vertices) {
-        if (v.normal.z > -0.5f) continue;
-        ++front;
-        EXPECT_FLOAT_EQ(v.uv.y, v.position.y + 0.5f);
-        EXPECT_FLOAT_EQ(v.uv.x, v.position.x + 0.5f);
-    }
-    EXPECT_EQ(front, 4);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The driving interface's own pictures, painted by code at start-up like the sign pictures:
+// The driving interface's own pictures, painted by code on first use like the sign pictures:
 // the rule strip's band ("strip"), the good-job badge ("good_job"), and the indicator
 // buttons' lit and unlit arrows ("indicator_left_on", "indicator_left_off", and right),
 // and the settings' unselected and selected button backgrounds ("button_grey", "button_yellow").
@@ -21,7 +21,7 @@ inline constexpr std::array<std::string_view, 8> kInterfacePictureNames{
 // Paints one interface picture by name; an empty image for a name that is none.
 SpriteImage paintInterfacePicture(std::string_view name);
 
-// Paints every interface picture into the library.
-void addInterfacePictures(SpriteLibrary& library);
+// Hands every interface picture to the sprite libraries as a painter (start-up).
+void registerInterfacePictures();
 
 } // namespace kb
