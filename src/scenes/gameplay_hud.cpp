@@ -19,6 +19,7 @@
 #include "render/animator.h"
 #include "rules/indicator_buttons.h"
 #include "rules/pelmora_notification.h"
+#include "rules/sign_pictures.h"
 #include "rules/strip_animation.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
@@ -218,13 +219,8 @@ void buildNotification(Scene& s, GameObject* root) {
     rules.testLevelDialouge = &test;
     test.setActive(false);
 
-    rules.warningSprite = "sign_warning";
-    static constexpr const char* kSigns[] = {
-        "double_line",  "stop",         "yield",     "left_turn",     "right_turn",   "no_parking",
-        "do_not_pass",  "do_not_enter", "speed_40",  "speed_80",      "school_speed", "curve_speed",
-        "do_not_block", "u_turn",       "bike_path", "traffic_signal"};
-    for (const char* sprite : kSigns)
-        rules.signsSprites.push_back(std::string("sign_") + sprite);
+    rules.warningSprite = kWarningSignPicture;
+    rules.signsSprites = monitorSignPictures();
 }
 
 // =====================================================================================
@@ -335,8 +331,8 @@ void buildPausePanel(Scene& s, Display& d) {
 std::string lessonSignPicture(const LevelFile& levels, std::size_t level) {
     if (level < levels.levels.size())
         for (const RuleSpec& rule : levels.levels[level].rules)
-            if (const char* picture = signPicture(rule)) return picture;
-    return "sign_warning";
+            if (const char* picture = signPictureOf(rule)) return picture;
+    return kWarningSignPicture;
 }
 
 // The lesson description dialogue (sign picture, level number, sign name, text, OK) in the

@@ -87,8 +87,6 @@ void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm);
 
 // ---- gameplay_rules.cpp ----
 
-// The sign picture of a rule ("sign_..."), or null for a rule that is its own picture.
-const char* signPicture(const RuleSpec& rule);
 // The mission's "Rules" and "Signs".
 void buildRules(Scene& s, GameObject* mission, const std::vector<RuleSpec>& rules);
 void buildSignPosts(Scene& s, GameObject* mission, const std::vector<SignPostSpec>& signs);

@@ -21,6 +21,7 @@
 #include "rules/people_halt.h"
 #include "rules/road_blocker.h"
 #include "rules/school_speed_limit.h"
+#include "rules/sign_pictures.h"
 #include "rules/speed_limit_sign.h"
 #include "rules/stop_sign.h"
 #include "rules/traffic_light_manager.h"
@@ -35,40 +36,6 @@
 #include <string>
 
 namespace kb::gameplay_parts {
-
-// The sign picture of each kind on its post (the rule monitor's pictures).
-const char* signPicture(const RuleSpec& rule) {
-    switch (rule.kind) {
-    case RuleKind::StopSign:
-        return "sign_stop";
-    case RuleKind::YieldSign:
-        return "sign_yield";
-    case RuleKind::SpeedLimitSign:
-        return rule.limit && *rule.limit <= 40 ? "sign_speed_40" : "sign_speed_80";
-    case RuleKind::SchoolSpeedLimit:
-        return "sign_school_speed";
-    case RuleKind::CurveAdvisorySpeed:
-        return "sign_curve_speed";
-    case RuleKind::NoParkingSign:
-        return "sign_no_parking";
-    case RuleKind::DonotBlock:
-        return "sign_do_not_block";
-    case RuleKind::DonotEnterSign:
-        return "sign_do_not_enter";
-    case RuleKind::DonotPassSign:
-        return "sign_do_not_pass";
-    case RuleKind::DoubleLine:
-        return "sign_double_line";
-    case RuleKind::BikePathOnly:
-        return "sign_bike_path";
-    case RuleKind::U_Turn:
-        return "sign_u_turn";
-    case RuleKind::IndicatorChecker:
-        return rule.leftTurn ? "sign_left_turn" : "sign_right_turn";
-    default:
-        return nullptr; // crossings, lights and blockers are their own picture
-    }
-}
 
 namespace {
 
@@ -97,7 +64,7 @@ GameObject& haltVolume(Scene& s, GameObject* parent, const VolumeSpec& v) {
 }
 
 void signPost(Scene& s, GameObject& volume, const RuleSpec& rule) {
-    const char* picture = signPicture(rule);
+    const char* picture = signPictureOf(rule);
     if (!picture) return;
     // On the kerb side of the volume (its right), facing the oncoming car.
     GameObject& post = drawnBox(s, &volume, "Sign", {0.8f, 0.8f, 0.05f}, Color::white(), "sign");

@@ -7,7 +7,6 @@
 #include "core/engine.h"
 #include "data/car_data.h"
 #include "data/level_data.h"
-#include "play/steering_locks.h" // the player car's lock by play mode
 
 #include <vector>
 

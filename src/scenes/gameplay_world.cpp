@@ -12,12 +12,12 @@
 #include "physics/box_collider.h"
 #include "play/arrow_manager.h"
 #include "play/arrow_tilling.h"
+#include "play/steering_locks.h"
 #include "play/triggering_manager.h"
 #include "prefs/prefs.h"
 #include "render/mesh_renderer.h"
 #include "render/scene_lighting.h"
 #include "state/keys.h"
-#include "vehicle/steering_lock.h"
 #include "vehicle/traffic_spawner.h"
 #include "vehicle/vehicle_controller.h"
 
