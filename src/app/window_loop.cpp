@@ -96,8 +96,9 @@ FrameFigures::~FrameFigures() {
                   "%.3f ms/frame (max %.3f); draw calls %.1f/frame (max %d)",
                   r.frames, r.logicSum / n, r.logicMax, r.drawingSum / n, r.drawingMax,
                   double(r.callsSum) / n, r.callsMax);
+    // Printed once for the person who asked, and kept in the log file without echoing it.
     std::cout << line << std::endl;
-    Log::info(line);
+    Log::record(LogLevel::Info, line);
 }
 
 void previewNightLook(Scene& scene) {

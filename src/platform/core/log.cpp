@@ -43,6 +43,13 @@ void write(LogLevel level, std::string_view message) {
     if (s.sink) s.sink(level, message);
 }
 
+void record(LogLevel level, std::string_view message) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (level == LogLevel::Error) ++s.errors;
+    if (s.sink) s.sink(level, message);
+}
+
 void info(std::string_view message) {
     write(LogLevel::Info, message);
 }

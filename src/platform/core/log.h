@@ -17,6 +17,8 @@ void info(std::string_view message);
 void warning(std::string_view message);
 void error(std::string_view message);
 void write(LogLevel level, std::string_view message);
+// Only to the sink (the log file), never echoed: for a line the run already printed itself.
+void record(LogLevel level, std::string_view message);
 
 // A sink sees every line after it is formatted; returns the previous sink.
 using Sink = std::function<void(LogLevel, std::string_view)>;
