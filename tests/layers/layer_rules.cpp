@@ -10,14 +10,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Third-party headers by prefix, and where each may be included.
+// Third-party headers by prefix, and the one game folder besides the engine that may
+// include each: the JSON library is read by data/, the command-line parser by app/.
 struct ThirdParty {
     std::string prefix;
-    bool allowedInData; // the JSON library is also read by data/
+    std::string alsoIn; // empty: the engine layer only
 };
 const std::vector<ThirdParty> kThirdParty = {
-    {"SDL", false},  {"box2d/", false}, {"sqlite3", false}, {"curl/", false},    {"GLES", false},
-    {"EGL/", false}, {"KHR/", false},   {"stb_", false},    {"nlohmann/", true},
+    {"SDL", ""},  {"box2d/", ""}, {"sqlite3", ""}, {"curl/", ""},         {"GLES", ""},
+    {"EGL/", ""}, {"KHR/", ""},   {"stb_", ""},    {"nlohmann/", "data"}, {"CLI/", "app"},
 };
 
 // The folder a file of src/ belongs to: "rules", or "platform/core".
@@ -99,10 +100,11 @@ std::vector<std::string> violations(const fs::path& srcRoot) {
             if (m[1] == "<") {
                 for (const ThirdParty& lib : kThirdParty) {
                     if (include.rfind(lib.prefix, 0) != 0) continue;
-                    const bool inData = from == "data" && lib.allowedInData;
-                    if (inData) break;
+                    if (!lib.alsoIn.empty() && from == lib.alsoIn) break;
                     if (!isPlatform(from))
-                        found.push_back(where + "only the engine layer includes <" + include + ">");
+                        found.push_back(where + "only the engine layer" +
+                                        (lib.alsoIn.empty() ? "" : " and " + lib.alsoIn + "/") +
+                                        " may include <" + include + ">");
                     else if (header)
                         found.push_back(where + "an engine header includes <" + include +
                                         ">: third-party types stay in .cpp files");

@@ -44,6 +44,8 @@ TEST_F(LayerFixture, EachWrongIncludeIsReportedWithItsLine) {
     write("menus/ui_manager.cpp", "#include <SDL.h>\n#include <vector>\n");
     write("data/car_data.cpp", "#include <nlohmann/json.hpp>\n");
     write("menus/settings.cpp", "#include <nlohmann/json.hpp>\n");
+    write("app/options.cpp", "#include <CLI/CLI.hpp>\n");
+    write("scenes/options.cpp", "#include <CLI/CLI.hpp>\n");
     write("platform/core/engine.h", "#include \"rules/stop_sign.h\"\n");
     write("platform/ui/text.cpp", "#include \"core/log.h\"\n#include \"vehicle/car.h\"\n");
     write("platform/render/gl.h", "#include <GLES3/gl3.h>\n");
@@ -54,15 +56,17 @@ TEST_F(LayerFixture, EachWrongIncludeIsReportedWithItsLine) {
     EXPECT_EQ(
         joined(found),
         "src/fresh/new_thing.cpp:1: fresh has no row in the layer table (\"core/log.h\")\n"
-        "src/menus/settings.cpp:1: only the engine layer includes <nlohmann/json.hpp>\n"
-        "src/menus/ui_manager.cpp:1: only the engine layer includes <SDL.h>\n"
+        "src/menus/settings.cpp:1: only the engine layer and data/ may include "
+        "<nlohmann/json.hpp>\n"
+        "src/menus/ui_manager.cpp:1: only the engine layer may include <SDL.h>\n"
         "src/platform/core/engine.h:1: platform/core may not include rules "
         "(\"rules/stop_sign.h\")\n"
         "src/platform/render/gl.h:1: an engine header includes <GLES3/gl3.h>: third-party types "
         "stay in .cpp files\n"
         "src/platform/ui/text.cpp:2: platform/ui may not include platform/vehicle "
         "(\"vehicle/car.h\")\n"
-        "src/rules/stop_sign.cpp:3: rules may not include scenes (\"scenes/scenes.h\")\n");
+        "src/rules/stop_sign.cpp:3: rules may not include scenes (\"scenes/scenes.h\")\n"
+        "src/scenes/options.cpp:1: only the engine layer and app/ may include <CLI/CLI.hpp>\n");
 }
 
 } // namespace
