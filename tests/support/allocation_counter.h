@@ -39,6 +39,22 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
     return ::operator new(size);
 }
+// The library's temporary buffers (std::stable_sort) ask for these: they must come from the
+// same malloc as the frees below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (kb::test::gCountAllocations.load(std::memory_order_relaxed))
+        kb::test::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return ::operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
