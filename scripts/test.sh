@@ -10,6 +10,9 @@ if [[ "${KERBSIDE_SANITIZE:-0}" == 1 ]]; then
   flags=(-DKERBSIDE_SANITIZE=ON -DKERBSIDE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # use_tls=0 and the suppressions: see tests/lsan.supp (a fault of this toolchain's leak
+  # checker with the GL driver's dynamic TLS, not of the game).
+  export LSAN_OPTIONS="use_tls=0:suppressions=$PWD/tests/lsan.supp"
 else
   dir=build
   flags=()
