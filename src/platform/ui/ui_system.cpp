@@ -277,12 +277,14 @@ TapResult UiSystem::reach(GameObject& object, Vec2& at) {
         return {TapStatus::NotActive, false, "not active"};
     if (!(CanvasGroup::effectOn(object).alpha > 0))
         return {TapStatus::Hidden, false, "hidden by a canvas group"};
+    auto locked = [](const GameObject& o) {
+        const Selectable* s = o.getComponent<Selectable>();
+        return s && !s->isInteractable();
+    };
+    if (locked(object)) return {TapStatus::NotInteractable, false, "not interactable"};
     GameObject* target = targetFor(&object);
     if (!target) return {TapStatus::NoHandler, false, "no button or pointer handler"};
-    for (const GameObject* o :
-         {static_cast<const GameObject*>(&object), static_cast<const GameObject*>(target)})
-        if (const Selectable* s = o->getComponent<Selectable>(); s && !s->isInteractable())
-            return {TapStatus::NotInteractable, false, "not interactable"};
+    if (locked(*target)) return {TapStatus::NotInteractable, false, "not interactable"};
     const ui_detail::Frame f = ui_detail::frameOf(object);
     if (!f.underCanvas) return {TapStatus::OffScreen, false, "off screen (under no canvas)"};
     const Vec2 centre = f.toScreen(f.layout).center();
