@@ -6,7 +6,6 @@
 #include "app/autopilot_planning.h"
 #include "core/core.h"
 #include "play/game_play_manager.h"
-#include "rules/indicator_buttons.h"
 #include "ui/button.h"
 #include "ui/ui_system.h"
 #include "vehicle/control_button.h"
@@ -56,20 +55,20 @@ bool AutopilotControls::startEngine() {
         engineProblemLogged_ = true;
         return false;
     }
-    if (dash->engineStartButton) {
-        UiSystem* ui = engine_.service<UiSystem>();
-        GameObject& button = dash->engineStartButton->gameObject();
-        if (ui) {
-            const TapResult r = ui->tapObject(button);
-            if (r.ok) return true;
-            if (!engineProblemLogged_)
-                Log::info(std::string("autopilot: cannot tap engine start yet: ") + r.reason);
-            engineProblemLogged_ = true;
-            return false;
-        }
+    UiSystem* ui = engine_.service<UiSystem>();
+    if (!dash->engineStartButton || !ui) {
+        if (!engineProblemLogged_)
+            Log::warning("autopilot: the engine is off and there is no engine-start button");
+        engineProblemLogged_ = true;
+        return false;
     }
-    dash->pressEngineStart();
-    return true;
+    const TapResult r = ui->clickObject(dash->engineStartButton->gameObject());
+    if (r.ok) return true;
+    if (!engineProblemLogged_)
+        Log::info(std::string("autopilot: cannot tap engine start yet: ") + r.reason +
+                  (r.cover ? " " + r.cover->path() : std::string()));
+    engineProblemLogged_ = true;
+    return false;
 }
 
 bool AutopilotControls::answerPrompts() {
@@ -82,13 +81,13 @@ bool AutopilotControls::answerPrompts() {
         UiSystem* ui = engine_.service<UiSystem>();
         if (!button || !ui) continue;
         lastPromptTap_ = clock_.step;
-        const TapResult r = ui->tapObject(button->gameObject());
+        const TapResult r = ui->clickObject(button->gameObject());
         if (r.ok) {
             Log::info("autopilot: tapped " + panel->name + "/" + button->gameObject().name);
             return true;
         }
         Log::info("autopilot: cannot tap " + panel->name + "/" + button->gameObject().name +
-                  " yet: " + r.reason);
+                  " yet: " + r.reason + (r.cover ? " " + r.cover->path() : std::string()));
     }
     return false;
 }
@@ -98,17 +97,46 @@ void AutopilotControls::signal(const VehicleController& car, int side) {
     if (car.indicatorState == wanted) return;
     if (clock_.step - lastIndicatorPress_ < clock_.steps(kPressSeconds)) return;
     lastIndicatorPress_ = clock_.step;
-    if (IndicatorButtons* buttons = IndicatorButtons::instance.get()) {
-        side == 2 ? buttons->pressLeftIndicator() : buttons->pressRightIndicator();
-        return;
-    }
-    if (Dashboard* dash = Dashboard::instance.get()) {
-        side == 2 ? dash->pressLeftIndicator() : dash->pressRightIndicator();
+    // The dashboard's buttons, clicked where they are shown: whatever the scene wired to
+    // them (the indicator checkers, or the dashboard itself) does the rest.
+    Dashboard* dash = Dashboard::instance.get();
+    Button* button = !dash       ? nullptr
+                     : side == 2 ? dash->leftIndicatorButton
+                                 : dash->rightIndicatorButton;
+    UiSystem* ui = engine_.service<UiSystem>();
+    if (button && ui) {
+        const TapResult r = ui->clickObject(button->gameObject());
+        if (r.ok || indicatorProblemLogged_) return;
+        Log::info(std::string("autopilot: cannot tap the indicator yet: ") + r.reason +
+                  (r.cover ? " " + r.cover->path() : std::string()));
+        indicatorProblemLogged_ = true;
         return;
     }
     if (!indicatorProblemLogged_)
         Log::warning("autopilot: a turn needs the indicator and there are no indicator buttons");
     indicatorProblemLogged_ = true;
+}
+
+void AutopilotControls::hold(ControlButton& button, bool down) {
+    if (!down) {
+        button.release();
+        return;
+    }
+    if (button.pressed) return;
+    // A finger goes down only where it can: on screen, on top. (An engine with no UI system
+    // has no screen to check against; the press goes straight to the button.)
+    if (UiSystem* ui = engine_.service<UiSystem>()) {
+        Vec2 at;
+        const TapResult r = ui->reach(button.gameObject(), at);
+        if (!r.ok) {
+            if (!controlsProblemLogged_)
+                Log::info("autopilot: cannot press " + button.gameObject().path() +
+                          " yet: " + r.reason + (r.cover ? " " + r.cover->path() : std::string()));
+            controlsProblemLogged_ = true;
+            return;
+        }
+    }
+    button.press();
 }
 
 void AutopilotControls::apply(MobileControls& controls, const VehicleController& car,
@@ -150,14 +178,8 @@ void AutopilotControls::apply(MobileControls& controls, const VehicleController&
         else if (back > c.speedKmh + 2 && back > car.reverseSpeedKmh + 1.5f)
             gas = true;
     }
-    if (gas)
-        controls.gas->press();
-    else
-        controls.gas->release();
-    if (brake)
-        controls.brake->press();
-    else
-        controls.brake->release();
+    hold(*controls.gas, gas);
+    hold(*controls.brake, brake);
 
     // Steering, on whichever controller the player chose.
     const float limit = std::max(car.steerLimitAt(car.speedKmh()), 1.0f);
@@ -192,18 +214,8 @@ void AutopilotControls::apply(MobileControls& controls, const VehicleController&
         }
         ControlButton* l = usable(controls.left) ? controls.left : nullptr;
         ControlButton* r = usable(controls.right) ? controls.right : nullptr;
-        if (l) {
-            if (best < 0)
-                l->press();
-            else
-                l->release();
-        }
-        if (r) {
-            if (best > 0)
-                r->press();
-            else
-                r->release();
-        }
+        if (l) hold(*l, best < 0);
+        if (r) hold(*r, best > 0);
         return;
     }
     }

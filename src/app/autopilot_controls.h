@@ -1,13 +1,16 @@
 #pragma once
 // The autopilot's hands: it presses what a player would press - the prompt panels'
 // buttons, engine start, the indicator buttons, gas and brake, and the steering of the
-// controller type the player chose - to carry out what was planned. A press waits for the
-// last to take effect, and a missing control is logged once, not every step.
+// controller type the player chose - to carry out what was planned. Buttons are tapped
+// and pedals pressed only where a finger could (the UI system's clickObject and reach:
+// shown, on screen, not covered). A press waits for the last to take effect, and a
+// missing control is logged once, not every step.
 
 #include "app/autopilot_frame.h"
 
 namespace kb {
 
+class ControlButton;
 class Engine;
 class MobileControls;
 class VehicleController;
@@ -30,6 +33,9 @@ public:
                const AutopilotCommand& command);
 
 private:
+    // Holds or lets go of a pedal or steering arrow; a press starts only where reachable.
+    void hold(ControlButton& button, bool down);
+
     Engine& engine_;
     const pilot::Clock& clock_;
     long long lastEnginePress_ = -1000000;

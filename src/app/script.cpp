@@ -1,5 +1,7 @@
 #include "app/script.h"
 
+#include "state/keys.h"
+
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -47,6 +49,37 @@ struct LineParser {
         if (!parseDouble(s, c.seconds) || c.seconds < 0)
             return fail("'" + s + "' is not a number of seconds");
         return true;
+    }
+    // A value of the given type: an int in the int range, a finite float in the float range.
+    bool typedValue(ScriptPrefType type, const std::string& s) {
+        if (type == ScriptPrefType::Int) {
+            long long v;
+            if (!parseInteger(s, v) || v < INT32_MIN || v > INT32_MAX)
+                return fail("'" + s + "' is not an int");
+        } else if (type == ScriptPrefType::Float) {
+            double v;
+            if (!parseDouble(s, v) || std::fabs(v) > FLT_MAX)
+                return fail("'" + s + "' is not a float");
+        }
+        return true;
+    }
+    // The game's keys have one stored type (state/keys.h); a script that names another
+    // would write or expect a value the game never reads.
+    bool gameKeyType(const std::string& key, ScriptPrefType& type) {
+        switch (keys::typeOf(key)) {
+        case keys::KeyType::Int:
+            type = ScriptPrefType::Int;
+            return true;
+        case keys::KeyType::Float:
+            type = ScriptPrefType::Float;
+            return true;
+        case keys::KeyType::String:
+            type = ScriptPrefType::String;
+            return true;
+        case keys::KeyType::Unknown:
+            break;
+        }
+        return false;
     }
     bool boolean(const std::string& s, const char* yes, const char* no) {
         if (s == yes)
@@ -127,6 +160,9 @@ struct LineParser {
             if (!words(4, "expect pref KEY VALUE")) return false;
             c.target = w[2];
             c.value = w[3];
+            if (gameKeyType(c.target, c.prefType) && !typedValue(c.prefType, c.value))
+                return fail(error + " (" + c.target + " is stored as " +
+                            std::string(keys::typeName(keys::typeOf(c.target))) + ")");
         } else if (what == "field") {
             c.kind = ScriptCommandKind::ExpectField;
             if (!words(4, "expect field Class.field VALUE")) return false;
@@ -151,21 +187,19 @@ struct LineParser {
             if (!words(5, "set pref int|float|string KEY VALUE")) return false;
             c.target = w[3];
             c.value = w[4];
-            if (w[2] == "int") {
+            if (w[2] == "int")
                 c.prefType = ScriptPrefType::Int;
-                long long v;
-                if (!parseInteger(c.value, v) || v < INT32_MIN || v > INT32_MAX)
-                    return fail("'" + c.value + "' is not an int");
-            } else if (w[2] == "float") {
+            else if (w[2] == "float")
                 c.prefType = ScriptPrefType::Float;
-                double v;
-                if (!parseDouble(c.value, v) || std::fabs(v) > FLT_MAX)
-                    return fail("'" + c.value + "' is not a float");
-            } else if (w[2] == "string") {
+            else if (w[2] == "string")
                 c.prefType = ScriptPrefType::String;
-            } else {
+            else
                 return fail("'" + w[2] + "' is not a type (int, float, string)");
-            }
+            if (ScriptPrefType stored; gameKeyType(c.target, stored) && stored != c.prefType)
+                return fail(c.target + " is stored as " +
+                            std::string(keys::typeName(keys::typeOf(c.target))) + ", not " + w[2] +
+                            " (docs/scripts.md lists the stored keys)");
+            return typedValue(c.prefType, c.value);
         } else if (what == "date") {
             c.kind = ScriptCommandKind::SetDate;
             if (!words(3, "set date YYYY-MM-DD")) return false;

@@ -22,10 +22,10 @@ enum class ScriptCommandKind {
     Autopilot,    // autopilot on|off
     UntilScene,   // until scene NAME SECONDS
     ExpectScene,  // expect scene NAME
-    ExpectPref,   // expect pref KEY VALUE
+    ExpectPref,   // expect pref KEY VALUE (compared in the key's stored type)
     ExpectField,  // expect field Class.field VALUE (an object field: its path or the text it shows)
     ExpectActive, // expect active PATH|Class.field true|false
-    SetPref,      // set pref int|float|string KEY VALUE
+    SetPref,      // set pref int|float|string KEY VALUE (a game key only with its own type)
     SetDate,      // set date YYYY-MM-DD
     Screenshot,   // screenshot FILE.png
 };
@@ -43,8 +43,8 @@ struct ScriptCommand {
     std::vector<std::string> args; // call arguments
     double seconds = 0;
     long long count = 0;
-    bool flag = false; // autopilot on, expect active true
-    ScriptPrefType prefType = ScriptPrefType::Int;
+    bool flag = false;                             // autopilot on, expect active true
+    ScriptPrefType prefType = ScriptPrefType::Int; // set pref; expect pref of a game key
     CalendarDate date;
 };
 
@@ -61,7 +61,9 @@ struct ScriptError {
 // Stops at a `#` outside quotes. Returns false with a message on an open quote.
 bool splitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error);
 
-// Parses a whole script. On the first bad line, returns nullopt and fills `error`.
+// Parses a whole script. On the first bad line, returns nullopt and fills `error`. A line
+// that names one of the game's keys (state/keys.h) with another type than the key is
+// stored with - `set pref int selectedLevel 5`, `expect pref GameStatus 0.5` - is a bad line.
 std::optional<Script> parseScript(std::string_view text, ScriptError& error);
 
 } // namespace kb

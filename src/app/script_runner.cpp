@@ -12,10 +12,12 @@
 #include "core/core.h"
 #include "prefs/prefs.h"
 #include "render/render_backend.h"
+#include "state/keys.h"
 #include "text/number_format.h"
 #include "ui/text.h"
 #include "ui/ui_system.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -57,11 +59,51 @@ bool parseNumber(const std::string& s, double& out) {
     return !s.empty() && r.ec == std::errc{} && r.ptr == end;
 }
 
-// A float written by the game and a value written in a script match when the
-// script's number, read as a float, is the same float.
+// A float written by the game and a value written in a script match when the script's
+// number, read as a 32-bit float, is the same float, or within a millionth of it
+// (relative): a volume the slider worked out as 0.65999997 is the 0.66 a tester writes.
 bool sameFloat(double stored, const std::string& expected) {
     double e;
-    return parseNumber(expected, e) && float(e) == float(stored);
+    if (!parseNumber(expected, e)) return false;
+    const double a = float(stored), b = float(e);
+    return a == b || std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b));
+}
+
+bool sameInt(int stored, const std::string& expected) {
+    const char* end = expected.data() + expected.size();
+    long long e;
+    auto r = std::from_chars(expected.data(), end, e);
+    return !expected.empty() && r.ec == std::errc{} && r.ptr == end && e == stored;
+}
+
+// The store's type of a script's key: the game's list first (how the game reads it), else
+// what the store holds (a test key).
+PrefType readType(const PrefStore& prefs, const std::string& key) {
+    switch (keys::typeOf(key)) {
+    case keys::KeyType::Int:
+        return PrefType::Int;
+    case keys::KeyType::Float:
+        return PrefType::Float;
+    case keys::KeyType::String:
+        return PrefType::String;
+    case keys::KeyType::Unknown:
+        break;
+    }
+    return prefs.typeOf(key);
+}
+
+const char* prefTypeName(PrefType t) {
+    switch (t) {
+    case PrefType::Int:
+        return "int";
+    case PrefType::Float:
+        return "float";
+    case PrefType::String:
+        return "string";
+    case PrefType::None:
+        break;
+    }
+    return "nothing";
 }
 
 bool convertArg(const std::string& text, ArgKind kind, Arg& out) {
@@ -189,9 +231,11 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
             failure = "no object at " + c.target;
             return false;
         }
-        TapResult r = game_.ui().tapObject(*o);
+        // As a finger would: only what is shown, on screen and on top takes the tap.
+        TapResult r = game_.ui().clickObject(*o);
         if (!r.ok) {
             failure = "cannot tap " + c.target + ": " + r.reason;
+            if (r.cover) failure += " " + r.cover->path();
             return false;
         }
         return true;
@@ -259,17 +303,37 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
         return false;
 
     case ScriptCommandKind::ExpectPref: {
-        if (!prefs.hasKey(c.target)) {
-            if (c.value == "0" || c.value.empty()) return true;
+        // Read as the game reads the key: a game key stored with another type reads as
+        // that type's default, whatever the store holds.
+        const PrefType type = readType(prefs, c.target);
+        const PrefType stored = prefs.typeOf(c.target);
+        bool same = false;
+        switch (type) {
+        case PrefType::None:
+            same = c.value == "0" || c.value.empty();
+            break;
+        case PrefType::Int:
+            same = sameInt(prefs.getInt(c.target), c.value);
+            break;
+        case PrefType::Float:
+            same = sameFloat(prefs.getFloat(c.target), c.value);
+            break;
+        case PrefType::String:
+            same = prefs.getString(c.target) == c.value;
+            break;
+        }
+        if (same) return true;
+        if (type == PrefType::None) {
             failure = "expected " + c.value + ", found no value (reads 0 or \"\")";
             return false;
         }
-        const std::string found = prefs.textOf(c.target);
-        if (found == c.value) return true;
-        if (prefs.typeOf(c.target) == PrefType::Float &&
-            sameFloat(prefs.getFloat(c.target), c.value))
-            return true;
-        failure = "expected " + c.value + ", found " + found;
+        failure = "expected " + c.value + ", found " + prefs.textOf(c.target, type);
+        if (stored == PrefType::None)
+            failure += " (no value)";
+        else if (stored != type)
+            failure += std::string(" (the store holds the ") + prefTypeName(stored) + " " +
+                       prefs.textOf(c.target) + "; the game reads " + c.target + " as " +
+                       prefTypeName(type) + ")";
         return false;
     }
 

@@ -6,6 +6,7 @@
 // wrote it gives 0, 0.0 or the empty string. Levels, modes and progress counters are floats
 // holding whole numbers; readers truncate them toward zero where an index is needed.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -242,5 +243,28 @@ std::string levelModeCleared(int mode);
 std::string levelModeCleared(float mode);
 // Daily-reward per-instance key: prefix + "_" + instance, e.g. "LastReward_0".
 std::string dailyRewardInstance(std::string_view prefix, int instance);
+
+// ---- Stored types ----
+// The one list of which type each key is stored with, so that a script cannot write a key
+// with a type the game does not read it with (see docs/scripts.md, which lists it too).
+
+enum class KeyType { Unknown, Int, Float, String };
+
+struct KeyInfo {
+    std::string_view name; // a fixed key, or a built key's pattern
+    KeyType type;
+};
+
+// Every fixed key above with the type its comment names, in the order above. Prefixes and
+// suffixes of built keys are not keys and are not listed.
+std::span<const KeyInfo> fixedKeys();
+// The built keys as patterns: each "<...>" stands for a number in plain decimal
+// ("Vehicle<car>", "Car<car>WheelUnlockedStatus<variant>"). DebugTime_<n> is not listed:
+// nothing reads or writes it, so it has no type.
+std::span<const KeyInfo> builtKeyPatterns();
+// The stored type of a key: a fixed key's, else a built key's, else Unknown.
+KeyType typeOf(std::string_view key);
+// "int", "float", "string" or "unknown".
+std::string_view typeName(KeyType type);
 
 } // namespace kb::keys

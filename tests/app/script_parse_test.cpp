@@ -75,6 +75,13 @@ TEST(ScriptParse, BadLinesAreRefusedWithTheirNumber) {
         {"set pref int Coins 99999999999", "not an int"},
         {"set pref float Coins 1e40", "not a float"},
         {"set pref bool Flag 1", "not a type"},
+        // The game's keys take only the type they are stored with.
+        {"set pref int selectedLevel 5", "selectedLevel is stored as float, not int"},
+        {"set pref string TotalEarning 5", "TotalEarning is stored as float, not string"},
+        {"set pref float GameStatus 1", "GameStatus is stored as int, not float"},
+        {"set pref float Vehicle3 1", "Vehicle3 is stored as int, not float"},
+        {"expect pref GameStatus 0.5", "'0.5' is not an int (GameStatus is stored as int)"},
+        {"expect pref sound loud", "'loud' is not a float (sound is stored as float)"},
         {"set date 2023-02-29", "not a date"},
         {"screenshot shot.jpg", ".png"},
         {"load \"Open quote", "not closed"},
@@ -86,6 +93,18 @@ TEST(ScriptParse, BadLinesAreRefusedWithTheirNumber) {
         EXPECT_FALSE(parseScript(text, error));
         EXPECT_EQ(error.line, 3);
         EXPECT_NE(error.message.find(c.fragment), std::string::npos) << error.message;
+    }
+}
+
+// Scripts may set keys of their own with any type; a game key (fixed or built) with its own.
+TEST(ScriptParse, PreferenceLinesThatFitTheKeyParse) {
+    for (const char* line : {"set pref float selectedLevel 5", "set pref int Vehicle12 1",
+                             "set pref float GetThisCar4 2", "set pref string LastReward_0 x",
+                             "set pref string Vehicle03 x", "set pref int MyTestKey 5",
+                             "set pref string MyTestKey five", "expect pref GameStatus 1",
+                             "expect pref TotalEarning 1500.5", "expect pref TestKey anything"}) {
+        ScriptError error;
+        EXPECT_TRUE(parseScript(line, error)) << line << ": " << error.message;
     }
 }
 

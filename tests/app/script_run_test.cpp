@@ -7,11 +7,14 @@
 #include "prefs/prefs.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
+#include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <sstream>
 
 using namespace kb;
@@ -27,6 +30,7 @@ public:
     float ratio = 0.5f;
     std::string label = "start";
     GameObject* panel = nullptr;
+    GameObject* dialog = nullptr;
 
     void awake() override {
         if (!instance) instance = this;
@@ -36,34 +40,61 @@ public:
     void rename(std::string s) { label = std::move(s); }
     void showPanel() { panel->setActive(true); }
     void freeze() { engine().clock().timeScale = 0; }
+    void closeDialog() { dialog->setActive(false); }
     void loadOtherLater() { invoke("loadOther", 1.0f); }
     void loadOther() { engine().loadScene("Other"); }
 };
 
-KB_REGISTER(Counter, KB_OP(add), KB_OP(rename), KB_OP(showPanel), KB_OP(freeze),
+KB_REGISTER(Counter, KB_OP(add), KB_OP(rename), KB_OP(showPanel), KB_OP(freeze), KB_OP(closeDialog),
             KB_OP(loadOtherLater), KB_OP(loadOther), KB_FIELD(total), KB_FIELD(updates),
             KB_FIELD(ratio), KB_FIELD(label), KB_FIELD(panel), KB_INSTANCE(instance))
+
+// A button (with its Image, the area that takes a finger) at `position` on the canvas
+// (canvas units from its centre) that counts its clicks.
+GameObject& addButton(Scene& s, GameObject& parent, const char* name, Vec2 position, int& clicks) {
+    GameObject& o = s.createObject(name, &parent);
+    auto& rt = o.addComponent<RectTransform>();
+    rt.anchoredPosition = position;
+    rt.sizeDelta = {200, 100};
+    o.addComponent<Image>();
+    o.addComponent<Button>().onClick.addListener([&clicks] { ++clicks; });
+    return o;
+}
 
 struct ScriptRunFixture : ::testing::Test {
     LogCapture log;
     RunOptions options;
     Game game{options, Settings{}};
-    int clicks = 0;
+    int clicks = 0;      // Canvas/Pause/Resume
+    int otherClicks = 0; // every other button
 
+    // Canvas: Pause/Resume, shown; Under, beneath PausePanel/Dialog (a full-screen image
+    // drawn after it); Far, off the right edge; Off, inactive; Locked, not interactable.
     void SetUp() override {
         game.engine().registerScene("Fixture", [this](Scene& s) {
             GameObject& canvas = s.createObject("Canvas");
             canvas.addComponent<Canvas>();
             canvas.addComponent<RectTransform>();
             GameObject& pause = s.createObject("Pause", &canvas);
-            pause.addComponent<RectTransform>();
-            GameObject& resume = s.createObject("Resume", &pause);
-            resume.addComponent<RectTransform>();
-            resume.addComponent<Button>().onClick.addListener([this] { ++clicks; });
+            pause.addComponent<RectTransform>().stretchToParent();
+            addButton(s, pause, "Resume", {0, 0}, clicks);
+            addButton(s, canvas, "Under", {-300, 200}, otherClicks);
+            addButton(s, canvas, "Far", {1100, 0}, otherClicks);
+            addButton(s, canvas, "Off", {300, 200}, otherClicks).setActive(false);
+            addButton(s, canvas, "Locked", {300, -200}, otherClicks)
+                .getComponent<Button>()
+                ->interactable = false;
+            GameObject& pausePanel = s.createObject("PausePanel", &canvas);
+            pausePanel.addComponent<RectTransform>().stretchToParent();
+            GameObject& dialog = s.createObject("Dialog", &pausePanel);
+            dialog.addComponent<RectTransform>().anchoredPosition = {-300, 200};
+            dialog.addComponent<Image>();
             GameObject& panel = s.createObject("Panel");
             panel.setActive(false);
             s.createObject("Label", &panel).addComponent<Text>().text = "2/3";
-            s.createObject("Manager").addComponent<Counter>().panel = &panel;
+            auto& counter = s.createObject("Manager").addComponent<Counter>();
+            counter.panel = &panel;
+            counter.dialog = &dialog;
         });
         game.engine().registerScene("Other", [](Scene& s) { s.createObject("Nothing"); });
     }
@@ -182,6 +213,70 @@ TEST_F(ScriptRunFixture, TapClicksAShownButton) {
     ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
     EXPECT_EQ(run("tap Canvas/Pause/Resume\ntap Canvas/Pause/Resume\n"), 0);
     EXPECT_EQ(clicks, 2);
+}
+
+// A tap is a finger on the screen: what a player could not press fails the line, naming why.
+TEST_F(ScriptRunFixture, TapRefusesWhatAFingerCouldNotPress) {
+    ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
+    struct Case {
+        const char* line;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"tap Canvas/Under", "cannot tap Canvas/Under: covered by Canvas/PausePanel/Dialog"},
+        {"tap Canvas/Far", "cannot tap Canvas/Far: off screen"},
+        {"tap Canvas/Off", "cannot tap Canvas/Off: not active"},
+        {"tap Canvas/Locked", "cannot tap Canvas/Locked: not interactable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string printed;
+        EXPECT_EQ(run(std::string("frames 1\n") + c.line + "\n", &printed), 1);
+        EXPECT_NE(printed.find(std::string("line 2: ") + c.line), std::string::npos) << printed;
+        EXPECT_NE(printed.find(c.fragment), std::string::npos) << printed;
+    }
+    EXPECT_EQ(otherClicks, 0);
+    // What a player does: close the dialogue, then press the button.
+    EXPECT_EQ(run("call Counter.closeDialog\ntap Canvas/Under\n"), 0);
+    EXPECT_EQ(otherClicks, 1);
+}
+
+// expect pref compares in the type the game reads the key with: floats as 32-bit floats
+// (or within a millionth), ints as integers; a game key the store holds with another type
+// reads as that type's default, as it does for the game.
+TEST_F(ScriptRunFixture, PreferencesAreExpectedInTheirStoredType) {
+    ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
+    PrefStore& p = game.prefs();
+    struct Case {
+        std::function<void()> store;
+        const char* line;
+        int status;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {[&] { p.setFloat("sound", 0.66f); }, "expect pref sound 0.66", 0, ""},
+        {[&] { p.setFloat("sound", std::nextafter(0.66f, 0.0f)); }, "expect pref sound 0.66", 0,
+         ""},
+        {[&] { p.setFloat("sound", 0.66f); }, "expect pref sound 0.67", 1,
+         "expected 0.67, found 0.66"},
+        {[&] { p.setFloat("TestRatio", 0.66f); }, "expect pref TestRatio 0.66", 0, ""},
+        {[&] { p.setInt("GameStatus", 1); }, "expect pref GameStatus 1", 0, ""},
+        {[&] { p.setInt("GameStatus", 1); }, "expect pref GameStatus 2", 1, "expected 2, found 1"},
+        {[&] { p.setInt("selectedLevel", 5); }, "expect pref selectedLevel 5", 1,
+         "expected 5, found 0 (the store holds the int 5; the game reads selectedLevel as "
+         "float)"},
+        {[&] { p.setInt("selectedLevel", 5); }, "expect pref selectedLevel 0", 0, ""},
+        {[&] { p.setString("PlayerName", "Ann"); }, "expect pref PlayerName Ann", 0, ""},
+        {[&] { p.setString("PlayerName", "Ann"); }, "expect pref PlayerName Anna", 1,
+         "expected Anna, found Ann"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        c.store();
+        std::string printed;
+        EXPECT_EQ(run(std::string(c.line) + "\n", &printed), c.status);
+        EXPECT_NE(printed.find(c.fragment), std::string::npos) << printed;
+    }
 }
 
 TEST_F(ScriptRunFixture, ARunStartsInTheSplashScene) {

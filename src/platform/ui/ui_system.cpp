@@ -170,6 +170,10 @@ GameObject* UiSystem::hitTest(Vec2 screenPoint) {
     return const_cast<GameObject*>(hit);
 }
 
+GameObject* UiSystem::pressTargetAt(Vec2 screenPoint) {
+    return targetFor(hitTest(screenPoint));
+}
+
 // The object that takes a press on `hit`: the nearest one, from `hit` up, with an
 // enabled Button or pointer handler (a button's icon or label passes the press on).
 GameObject* UiSystem::targetFor(GameObject* hit) const {
@@ -267,6 +271,39 @@ bool UiSystem::isPressed(const GameObject& object) const {
 }
 
 // [SECTION] Automation
+
+TapResult UiSystem::reach(GameObject& object, Vec2& at) {
+    if (object.destroyed() || !object.activeInHierarchy())
+        return {TapStatus::NotActive, false, "not active"};
+    if (!(CanvasGroup::effectOn(object).alpha > 0))
+        return {TapStatus::Hidden, false, "hidden by a canvas group"};
+    auto locked = [](const GameObject& o) {
+        const Selectable* s = o.getComponent<Selectable>();
+        return s && !s->isInteractable();
+    };
+    if (locked(object)) return {TapStatus::NotInteractable, false, "not interactable"};
+    GameObject* target = targetFor(&object);
+    if (!target) return {TapStatus::NoHandler, false, "no button or pointer handler"};
+    if (locked(*target)) return {TapStatus::NotInteractable, false, "not interactable"};
+    const ui_detail::Frame f = ui_detail::frameOf(object);
+    if (!f.underCanvas) return {TapStatus::OffScreen, false, "off screen (under no canvas)"};
+    const Vec2 centre = f.toScreen(f.layout).center();
+    if (!Rect{0, 0, screen_.x, screen_.y}.contains(centre))
+        return {TapStatus::OffScreen, false, "off screen"};
+    GameObject* hit = hitTest(centre);
+    if (!hit) return {TapStatus::NoHitArea, false, "nothing takes a press at its centre"};
+    if (targetFor(hit) != target) return {TapStatus::Covered, false, "covered by", hit};
+    at = centre;
+    return {};
+}
+
+TapResult UiSystem::clickObject(GameObject& object) {
+    Vec2 at;
+    const TapResult r = reach(object, at);
+    if (!r.ok) return r;
+    tap(at);
+    return r;
+}
 
 TapResult UiSystem::tapObject(GameObject& object) {
     if (object.destroyed() || !object.activeInHierarchy())

@@ -21,7 +21,7 @@
 // [SECTION] Screen       size in pixels
 // [SECTION] Hits         hitTest
 // [SECTION] Pointers     down / move / up per pointer id, tap
-// [SECTION] Automation   tapObject with a reason when it cannot
+// [SECTION] Automation   clickObject as a finger would, tapObject directly; reasons
 // [SECTION] Text input   the focused InputField
 // [SECTION] Drawing      drawList
 
@@ -44,12 +44,22 @@ class InputField;
 class Text;
 
 // Why an automation tap did not happen.
-enum class TapStatus { Tapped, NotActive, Hidden, NotInteractable, NoHandler };
+enum class TapStatus {
+    Tapped,
+    NotActive,
+    Hidden,
+    NotInteractable,
+    NoHandler,
+    OffScreen, // the centre of its box is off the screen (or it is under no canvas)
+    NoHitArea, // nothing takes a press at its centre (no raycast target there)
+    Covered,   // another object takes the press at its centre
+};
 
 struct TapResult {
     TapStatus status = TapStatus::Tapped;
     bool ok = true;
-    const char* reason = ""; // for messages: "not active", "hidden by a canvas group", ...
+    const char* reason = "";     // for messages: "not active", "covered by", ...
+    GameObject* cover = nullptr; // Covered: the topmost hit at the centre, which covers it
 };
 
 // One graphic to draw, as the renderer needs it.
@@ -78,6 +88,9 @@ public:
     // [SECTION] Hits
     // The object of the topmost raycast target under the point, or null.
     GameObject* hitTest(Vec2 screenPoint);
+    // The object a press at the point reaches, as pointerDown finds it: the nearest one,
+    // from the topmost hit up, with an enabled Button or pointer handler; or null.
+    GameObject* pressTargetAt(Vec2 screenPoint);
 
     // [SECTION] Pointers
     // Each pointer id tracks the object it went down on. A Button clicks on up when the
@@ -94,11 +107,20 @@ public:
     bool isPressed(const GameObject& object) const;
 
     // [SECTION] Automation
-    // Taps an object directly, as a script's `tap PATH`: refused unless it is active in
-    // the hierarchy, shown (every canvas group above has alpha > 0) and, when it is a
-    // Button, Slider, Scrollbar or InputField, interactable. A Button clicks; otherwise its
-    // pointer handlers get a down and an up at the centre of its box. Whether another
-    // widget covers it is not checked.
+    // Whether a finger could press `object` now: it is active in the hierarchy, shown
+    // (every canvas group above has alpha > 0), it or a parent takes presses (a Button or
+    // pointer handler: the press target) and that target is interactable, the centre of
+    // its box is on the screen, and a press there reaches the same target (nothing else
+    // covers it). On success `at` is that centre.
+    TapResult reach(GameObject& object, Vec2& at);
+    // Taps an object as a player's finger would, as a script's `tap PATH`: refused for the
+    // reasons of reach(), else a pointer goes down and up at the centre of its box through
+    // pointerDown and pointerUp, the path of a real touch.
+    TapResult clickObject(GameObject& object);
+    // Taps an object directly, for tests of a widget's own behaviour: refused unless it is
+    // active in the hierarchy, shown and, when it is a Button, Slider, Scrollbar or
+    // InputField, interactable. A Button clicks; otherwise its pointer handlers get a down
+    // and an up at the centre of its box. Whether it is on screen or covered is not checked.
     TapResult tapObject(GameObject& object);
 
     // [SECTION] Text input

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,6 +120,108 @@ TEST(Keys, CaseOnlyPairsKeepTheirOwnValuesInTheStore) {
     expectApart(*PrefStore::open(dir / "prefs.db"), "after reopening the file");
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+}
+
+std::string readSource(const char* relative) {
+    std::ifstream in(std::filesystem::path(KERBSIDE_SOURCE_DIR) / relative);
+    EXPECT_TRUE(in) << "cannot read " << relative;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::map<std::string, std::string> codeTypes() {
+    std::map<std::string, std::string> out;
+    for (std::span<const keys::KeyInfo> list : {keys::fixedKeys(), keys::builtKeyPatterns()})
+        for (const keys::KeyInfo& k : list)
+            out[std::string(k.name)] = std::string(keys::typeName(k.type));
+    return out;
+}
+
+TEST(KeyTypes, StoredNamesAndBuiltKeysHaveTheirTypes) {
+    using keys::KeyType;
+    using keys::PartKind;
+    const std::vector<std::pair<std::string, KeyType>> cases = {
+        {"selectedLevel", KeyType::Float},
+        {"Mode", KeyType::Float},
+        {"sound", KeyType::Float},
+        {"Sound", KeyType::Int},
+        {"Normal Visit", KeyType::Int},
+        {"PlayerName", KeyType::String},
+        {"VehicleToBuy", KeyType::Int},
+        {"GetThisCar", KeyType::Float},
+        {keys::ownership(12), KeyType::Int},
+        {keys::upgradeLevel(2, keys::UpgradeTrack::Transmission), KeyType::Int},
+        {keys::carSelected(2, PartKind::Wings), KeyType::Int},
+        {keys::carUnlocked(10, PartKind::NeonColor, 3), KeyType::Int},
+        {keys::getThisCar(4), KeyType::Float},
+        {keys::modeUnlock(2), KeyType::Float},
+        {keys::levelModeCleared(29, 0), KeyType::Float},
+        {keys::levelModeCleared(2), KeyType::Float},
+        {keys::dailyRewardInstance(keys::LastRewardTime, 1), KeyType::String},
+        // Not the game's: the constant's name, a number with a leading zero or none, a
+        // prefix alone, an untyped family, a test key.
+        {"SoundVolume", KeyType::Unknown},
+        {"Vehicle03", KeyType::Unknown},
+        {"Vehicle", KeyType::Unknown},
+        {"VehicleX", KeyType::Unknown},
+        {"Car2SelectedWheel3", KeyType::Unknown},
+        {"DebugTime_0", KeyType::Unknown},
+        {"Coins", KeyType::Unknown},
+    };
+    for (const auto& [key, type] : cases)
+        EXPECT_EQ(keys::typeName(keys::typeOf(key)), keys::typeName(type)) << key;
+}
+
+// The type list is kept beside the constants: every constant whose comment names a type is
+// listed with that type, and the list holds nothing else.
+TEST(KeyTypes, TheListMatchesTheTypesTheConstantsName) {
+    const std::string header = readSource("src/state/keys.h");
+    std::map<std::string, std::string> commented;
+    std::string type; // of the comment block just above, if it names one
+    std::istringstream lines(header);
+    const std::regex typeComment(R"(^// (int|float|string): )");
+    const std::regex constant(R"re(^inline constexpr std::string_view \w+ = "([^"]*)";)re");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, typeComment))
+            type = m[1];
+        else if (std::regex_search(line, m, constant)) {
+            if (!type.empty()) commented[m[1]] = type;
+        } else
+            type.clear();
+    }
+    std::map<std::string, std::string> listed;
+    for (const keys::KeyInfo& k : keys::fixedKeys())
+        listed[std::string(k.name)] = std::string(keys::typeName(k.type));
+    EXPECT_GT(commented.size(), 50u); // the header was read and parsed
+    EXPECT_EQ(listed, commented);
+}
+
+// docs/scripts.md lists the keys for script writers; it must say what the code says.
+TEST(KeyTypes, TheScriptPageListsEveryKeyWithItsType) {
+    const std::string page = readSource("docs/scripts.md");
+    std::map<std::string, std::string> documented;
+    bool inKeyTable = false;
+    std::istringstream lines(page);
+    const std::regex row(R"(^\| `([^`]+)` \| (\w+) \|)");
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("#"))
+            inKeyTable = line == "### Fixed keys" || line == "### Built keys";
+        std::smatch m;
+        if (inKeyTable && std::regex_search(line, m, row)) documented[m[1]] = m[2];
+    }
+    const std::map<std::string, std::string> code = codeTypes();
+    for (const auto& [key, type] : code) {
+        const auto it = documented.find(key);
+        if (it == documented.end())
+            ADD_FAILURE() << "docs/scripts.md does not list `" << key << "` (" << type << ")";
+        else
+            EXPECT_EQ(it->second, type) << "docs/scripts.md gives `" << key << "` another type";
+    }
+    for (const auto& [key, type] : documented)
+        EXPECT_TRUE(code.contains(key))
+            << "docs/scripts.md lists `" << key << "`, which the code has not";
 }
 
 } // namespace
