@@ -194,9 +194,11 @@ PrefDatabase::Opened PrefDatabase::open(const std::filesystem::path& file) {
         ec)
         return out;
     Opened read = attempt(name, name, SQLITE_OPEN_READONLY);
-    // A WAL file needs a "-shm" beside it, which a read-only folder cannot take. Without
-    // a "-wal" (a clean exit leaves none) the main file holds everything.
-    if (read.status == Status::Unusable && !std::filesystem::exists(name + "-wal", ec))
+    // A WAL file needs a "-shm" beside it, which a read-only folder or a full disk cannot
+    // take. Without a "-wal" (a clean exit leaves none; the failed attempt may leave an
+    // empty one) the main file holds everything.
+    const auto walSize = std::filesystem::file_size(name + "-wal", ec);
+    if (read.status == Status::Unusable && (ec || walSize == 0))
         read = attempt(immutableUri(name), name, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     if (read.status != Status::ReadOnly) return out;
     read.reason = out.reason;
