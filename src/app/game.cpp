@@ -201,9 +201,10 @@ void addStoreNotice(Engine& e, bool printToStandardError) {
     root.addComponent<RectTransform>();
     root.addComponent<Canvas>().sortingOrder = 1000;
     // A slim strip on the top edge, between the corner buttons (the garage's settings and
-    // coins, the driving scenes' counter and pause); the panel's width is kNoticeWidth.
+    // coins, the driving scenes' counter and pause); the panel's width is
+    // StoreNotice::kPanelWidth.
     GameObject& panel =
-        widget(*scene, &root, "Panel", {0.5f, 1}, {0, -44}, {StoreNotice::kPanelWidth, 84});
+        widget(*scene, &root, "Panel", {0.5f, 1}, {0, -42}, {StoreNotice::kPanelWidth, 84});
     image(panel, {0.10f, 0.10f, 0.12f, 0.93f});
     auto& tap = panel.addComponent<Button>();
     image(widget(*scene, &panel, "Stripe", {0, 0.5f}, {6, 0}, {12, 84}), {0.98f, 0.72f, 0.10f, 1})
@@ -251,8 +252,9 @@ bool Game::saveAtScriptEnd(std::ostream& err) {
         return false;
     }
     if (store.unsavedChanges() > 0) {
-        err << "kerbside: " << store.unsavedChanges()
-            << " changed preferences were not saved: " << reason << "\n";
+        const int n = store.unsavedChanges();
+        err << "kerbside: changes to " << n << (n == 1 ? " preference" : " preferences")
+            << " were not saved: " << reason << "\n";
         return false;
     }
     return true;

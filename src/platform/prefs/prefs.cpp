@@ -94,6 +94,11 @@ struct PrefStore::Impl {
             if (p.kind == problem.kind) return;
         problems.push_back(std::move(problem));
     }
+    std::string cannotSaveReason() const {
+        for (const PrefProblem& p : problems)
+            if (p.kind == PrefProblem::Kind::CannotSave) return p.reason;
+        return {};
+    }
     void cannotSaveBecause(std::string reason) {
         cannotSave = true;
         report({PrefProblem::Kind::CannotSave, std::move(reason), {}});
@@ -224,9 +229,8 @@ std::unique_ptr<PrefStore> PrefStore::inMemory() {
 PrefStore::~PrefStore() {
     const bool saved = commit();
     if (impl_->unsaved > 0)
-        Log::warning("prefs: " + std::to_string(impl_->unsaved) +
-                     " changed preferences of this run were not saved (" +
-                     impl_->problems.front().reason + ")");
+        Log::warning("prefs: changes to " + std::to_string(impl_->unsaved) +
+                     " preferences in this run were not saved: " + impl_->cannotSaveReason());
     if (!saved)
         Log::error("prefs: " + std::to_string(impl_->queue.size()) +
                    " changed preferences could not be saved before closing " +
