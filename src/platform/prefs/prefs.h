@@ -60,9 +60,11 @@ struct PrefProblem {
 class PrefStore {
 public:
     // Opens (or creates, with its directories) the store file at `file`. Never null:
-    // a corrupt file is moved aside and a fresh store started in its place; a file that
-    // cannot be opened at all (no permission, not a regular file, I/O error) is left
-    // untouched, an error is logged, and the store runs in memory only for this launch.
+    // a corrupt file is moved aside and a fresh store started in its place (a Damaged
+    // problem); a file that can be read but not written is read and left untouched; a
+    // file that cannot be opened at all (not a regular file, no folder, I/O error) is
+    // left untouched and the store runs in memory only for this launch. Either way an
+    // error is logged and problems() holds a CannotSave.
     static std::unique_ptr<PrefStore> open(const std::filesystem::path& file);
     // A store with no file: commit() only clears the queue. For tests and tools.
     static std::unique_ptr<PrefStore> inMemory();
