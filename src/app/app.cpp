@@ -121,7 +121,8 @@ int runApp(int argc, char** argv) {
         ScriptRunner runner(game, std::cout);
         const int status = runner.run(*script);
         if (status != 0) return status;
-        return game.commit() ? 0 : 1;
+        // A script's changes that did not reach the disk fail it, with the reason.
+        return game.saveAtScriptEnd(std::cerr) ? 0 : 1;
     }
 
     std::signal(SIGINT, onSignal);

@@ -8,6 +8,7 @@
 #include "device/device.h"
 #include "menus/interface_pictures.h"
 #include "menus/sound_bank.h"
+#include "menus/store_notice.h"
 #include "net/http_client.h"
 #include "net/net_system.h"
 #include "physics/physics_world.h"
@@ -19,7 +20,13 @@
 #include "scenes/flow_scene_builders.h"
 #include "scenes/garage_scene.h"
 #include "scenes/scenes.h"
+#include "scenes/ui_build.h"
 #include "tween/tween_system.h"
+#include "ui/button.h"
+#include "ui/canvas.h"
+#include "ui/image.h"
+#include "ui/rect_transform.h"
+#include "ui/text.h"
 #include "ui/ui_system.h"
 
 #include <filesystem>
@@ -28,11 +35,38 @@
 
 namespace kb {
 
-// Declaration order is construction order: the log first, the store before the engine
-// (the engine's last frame may still write), every system after the engine it joins.
-struct Game::Parts {
-    std::ofstream logFile;
+// The run's log file, attached before anything else opens so that it hears the store's
+// opening too; detached after everything else has closed.
+struct Game::LogFile {
+    std::ofstream file;
     Log::Sink previousSink;
+
+    explicit LogFile(const std::filesystem::path& dataDir) {
+        if (dataDir.empty()) return;
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        file.open(dataDir / "kerbside.log", std::ios::app);
+        if (!file) {
+            std::cerr << "kerbside: cannot write the log in " << dataDir.string() << "\n";
+            return;
+        }
+        std::ostream* out = &file;
+        previousSink = Log::setSink([out](LogLevel level, std::string_view line) {
+            static constexpr const char* names[] = {"info", "warning", "error"};
+            *out << names[int(level)] << ": " << line << '\n';
+            out->flush();
+        });
+    }
+    ~LogFile() {
+        if (file.is_open()) Log::setSink(std::move(previousSink));
+    }
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+};
+
+// Declaration order is construction order: the store before the engine (the engine's
+// last frame may still write), every system after the engine it joins.
+struct Game::Parts {
     std::unique_ptr<PrefStore> store;
     PhysicsWorld physics; // outlives the engine: colliders leave it as their objects go
     Engine engine;
@@ -79,27 +113,11 @@ std::unique_ptr<PrefStore> openStore(const std::filesystem::path& dataDir) {
 } // namespace
 
 Game::Game(const RunOptions& options, const Settings& settings) : options_(options) {
-    std::ofstream logFile;
-    if (!options.dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.dataDir, ec);
-        logFile.open(options.dataDir / "kerbside.log", std::ios::app);
-        if (!logFile)
-            std::cerr << "kerbside: cannot write the log in " << options.dataDir.string() << "\n";
-    }
     Log::setEcho(!options.quiet);
+    log_ = std::make_unique<LogFile>(options.dataDir);
     parts_ = std::make_unique<Parts>(openStore(options.dataDir), options.seed,
                                      deviceSettingsFrom(settings));
     Parts& p = *parts_;
-    p.logFile = std::move(logFile);
-    if (p.logFile.is_open()) {
-        std::ostream* file = &p.logFile;
-        p.previousSink = Log::setSink([file](LogLevel level, std::string_view line) {
-            static constexpr const char* names[] = {"info", "warning", "error"};
-            *file << names[int(level)] << ": " << line << '\n';
-            file->flush();
-        });
-    }
 
     Engine& e = p.engine;
     e.addSystem(p.net);
@@ -136,8 +154,8 @@ Game::~Game() {
     p.engine.removeSystem(p.prefsCommit);
     p.engine.removeSystem(p.physics);
     p.engine.removeSystem(p.net);
-    if (p.logFile.is_open()) Log::setSink(p.previousSink);
     parts_.reset();
+    log_.reset();
 }
 
 Engine& Game::engine() {
@@ -157,11 +175,12 @@ Device& Game::device() {
     return parts_->device;
 }
 
-bool Game::start() {
-    Engine& e = engine();
-    if (!options_.scene.empty()) {
-        if (!e.hasScene(options_.scene)) {
-            std::cerr << "--scene: no scene named '" << options_.scene << "'";
+namespace {
+
+bool loadFirstScene(Engine& e, const RunOptions& options) {
+    if (!options.scene.empty()) {
+        if (!e.hasScene(options.scene)) {
+            std::cerr << "--scene: no scene named '" << options.scene << "'";
             const auto names = e.sceneNames();
             if (!names.empty()) {
                 std::cerr << "; the scenes are:";
@@ -171,11 +190,53 @@ bool Game::start() {
             std::cerr << "\n";
             return false;
         }
-        return e.loadSceneNow(options_.scene);
+        return e.loadSceneNow(options.scene);
     }
     if (e.hasScene("Splash")) return e.loadSceneNow("Splash");
     Log::info("no scene named Splash is registered yet: starting in an empty scene");
     e.loadEmptyScene("Empty");
+    return true;
+}
+
+// The store notice's persistent object: a canvas above every scene's, with the panel
+// at the top centre, clear of the scenes' corner buttons. Made in the first scene and
+// kept across loads.
+void addStoreNotice(Engine& e, bool printToStandardError) {
+    Scene* scene = e.activeScene();
+    if (!scene) return;
+    using namespace ui_build;
+    GameObject& root = scene->createObject("Store Notice");
+    root.addComponent<RectTransform>();
+    root.addComponent<Canvas>().sortingOrder = 1000;
+    // A slim strip on the top edge, between the corner buttons (the garage's settings and
+    // coins, the driving scenes' counter and pause); the panel's width is
+    // StoreNotice::kPanelWidth.
+    GameObject& panel =
+        widget(*scene, &root, "Panel", {0.5f, 1}, {0, -42}, {StoreNotice::kPanelWidth, 84});
+    image(panel, {0.10f, 0.10f, 0.12f, 0.93f});
+    auto& tap = panel.addComponent<Button>();
+    image(widget(*scene, &panel, "Stripe", {0, 0.5f}, {6, 0}, {12, 84}), {0.98f, 0.72f, 0.10f, 1})
+        .raycastTarget = false;
+    Text& message = label(*scene, &panel, "Message", {0, 0}, {StoreNotice::kPanelWidth - 60, 80},
+                          "", StoreNotice::kFontSize);
+    panel.setActive(false);
+    auto& notice = root.addComponent<StoreNotice>();
+    notice.panel = &panel;
+    notice.message = &message;
+    if (printToStandardError)
+        notice.onShown = [](const std::string& text) { std::cerr << "kerbside: " << text << "\n"; };
+    tap.onClick.addListener(on(notice, &StoreNotice::Dismiss));
+    e.dontDestroyOnLoad(root);
+}
+
+} // namespace
+
+bool Game::start() {
+    Engine& e = engine();
+    if (!loadFirstScene(e, options_)) return false;
+    // A headless run has no screen: the notice goes to standard error, once (the log's
+    // echo says it already unless the run is quiet).
+    addStoreNotice(e, options_.headless && options_.quiet);
     return true;
 }
 
@@ -185,6 +246,26 @@ void Game::frame() {
 
 bool Game::commit() {
     return prefs().commit();
+}
+
+bool Game::saveAtScriptEnd(std::ostream& err) {
+    PrefStore& store = prefs();
+    const bool committed = store.commit();
+    std::string reason;
+    for (const PrefProblem& problem : store.problems())
+        if (problem.kind == PrefProblem::Kind::CannotSave) reason = problem.reason;
+    if (!committed) {
+        err << "kerbside: the changed preferences could not be saved: "
+            << (reason.empty() ? "the store's commit failed" : reason) << "\n";
+        return false;
+    }
+    if (store.unsavedChanges() > 0) {
+        const int n = store.unsavedChanges();
+        err << "kerbside: changes to " << n << (n == 1 ? " preference" : " preferences")
+            << " were not saved: " << reason << "\n";
+        return false;
+    }
+    return true;
 }
 
 void Game::useRenderer(std::unique_ptr<RenderBackend> backend) {

@@ -1,10 +1,12 @@
 #pragma once
 // One run of the game: the engine with every system of the engine layer plugged in,
-// the preference store, the log file, and the first scene.
+// the preference store, the log file, the first scene, and the store notice (a
+// persistent panel that tells the player when progress cannot be saved).
 
 #include "app/options.h"
 #include "data/settings.h"
 
+#include <iosfwd>
 #include <memory>
 
 namespace kb {
@@ -41,6 +43,10 @@ public:
     void frame();
     // Commits the store now; false when the commit failed (it is retried later).
     bool commit();
+    // The end of a script: commits, and is false, with the reason written to `err`, when
+    // the commit failed or when changes of this run were not saved because the store
+    // cannot save (read-only, or kept in memory).
+    bool saveAtScriptEnd(std::ostream& err);
     // Draws with this renderer from now on instead of the null one (a window, or
     // offscreen for --render). The game owns it.
     void useRenderer(std::unique_ptr<RenderBackend> backend);
@@ -49,6 +55,8 @@ public:
     void useAudio(std::unique_ptr<AudioBackend> backend);
 
 private:
+    struct LogFile;
+    std::unique_ptr<LogFile> log_; // first in, last out: it sees every line of the run
     struct Parts;
     std::unique_ptr<Parts> parts_;
     RunOptions options_;

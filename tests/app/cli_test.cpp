@@ -5,14 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace kb::test {
+inline std::string readText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+} // namespace kb::test
 
 namespace {
 
@@ -152,6 +165,123 @@ TEST_F(CliFixture, AScreenshotThatCannotBeTakenFailsItsLine) {
     EXPECT_NE(out.find("line 2"), std::string::npos) << out;
     EXPECT_NE(out.find("windowed edition or --render"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(dir / "a.png"));
+}
+
+// A save folder the game cannot write to. The player is told once (standard error
+// stands in for the screen of a headless run) and plays with the save; a script that
+// changes preferences there fails, naming the reason; the save stays as it was; the log
+// (when it can be written) heard the store from its first line.
+struct CliStoreFixture : CliFixture {
+    std::vector<fs::path> mounts; // undone even when a check fails
+
+    void TearDownMounts() {
+        for (auto it = mounts.rbegin(); it != mounts.rend(); ++it)
+            if (::umount2(it->c_str(), MNT_DETACH) != 0)
+                ADD_FAILURE() << "cannot unmount " << *it << ": " << std::strerror(errno);
+        mounts.clear();
+    }
+    void TearDown() override {
+        TearDownMounts();
+        CliFixture::TearDown();
+    }
+};
+
+TEST_F(CliStoreFixture, AStoreThatCannotSaveIsToldOnceAndFailsAScriptThatWrites) {
+    struct Case {
+        const char* name;
+        // Makes the data folder at `data` (a save with Coins 7 is there already); false
+        // skips, with the reason in `skip`.
+        std::function<bool(const fs::path& data, std::string& skip)> make;
+        const char* told;  // the notice, on standard error
+        bool readsTheSave; // Coins 7 is read
+        bool savesWrites;  // a script's set pref is saved (else the script exits 1)
+        bool logged;       // the log file holds the store's own lines
+    };
+    const Case cases[] = {
+        {"a damaged save",
+         [](const fs::path& data, std::string&) {
+             std::ofstream(data / "prefs.db", std::ios::trunc) << "Coins=7";
+             return true;
+         },
+         "YOUR SAVE WAS DAMAGED; A COPY IS KEPT AT ", false, true, true},
+        {"a file for a folder",
+         [](const fs::path& data, std::string&) {
+             fs::remove_all(data);
+             std::ofstream(data) << "not a folder";
+             return true;
+         },
+         "PROGRESS CANNOT BE SAVED: the save folder ", false, false, false},
+        {"a read-only folder",
+         [this](const fs::path& data, std::string& skip) {
+             if (::mount(data.c_str(), data.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+                 skip = std::string("mounting is not permitted here: ") + std::strerror(errno);
+                 return false;
+             }
+             mounts.push_back(data);
+             if (::mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                         nullptr) != 0) {
+                 skip =
+                     std::string("a read-only remount is not permitted: ") + std::strerror(errno);
+                 return false;
+             }
+             return true;
+         },
+         "PROGRESS CANNOT BE SAVED: the save folder ", true, false, false},
+    };
+    const fs::path reads = write("reads.txt", "frames 5\nexpect pref Coins 7\n");
+    const fs::path writes = write("writes.txt", "frames 5\nset pref int Coins 9\nframes 2\n");
+    const fs::path fresh = write("fresh.txt", "set pref int Coins 7\n");
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / c.name;
+        std::string out;
+        ASSERT_EQ(kerbside("--headless --quiet --data-dir '" + data.string() + "' --script " +
+                               fresh.string(),
+                           out),
+                  0)
+            << out;
+        const std::string logBefore = kb::test::readText(data / "kerbside.log");
+        if (!c.make(data, skipped)) break;
+        const auto count = [](const std::string& text, const std::string& part) {
+            int n = 0;
+            for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+                ++n;
+            return n;
+        };
+        const std::string args = "--headless --quiet --data-dir '" + data.string() + "' --script ";
+        if (c.readsTheSave) {
+            EXPECT_EQ(kerbside(args + reads.string(), out), 0) << out;
+            EXPECT_EQ(count(out, c.told), 1) << out;
+        }
+        EXPECT_EQ(kerbside(args + writes.string(), out), c.savesWrites ? 0 : 1) << out;
+        EXPECT_EQ(count(out, c.told), 1) << out;
+        if (!c.savesWrites) {
+            EXPECT_NE(out.find("changes to 1 preference were not saved: the save folder"),
+                      std::string::npos)
+                << out;
+        } else {
+            // The notice names the copy, which holds the damaged bytes.
+            const auto at = out.find(c.told);
+            ASSERT_NE(at, std::string::npos) << out;
+            const auto from = at + std::strlen(c.told);
+            const fs::path copy = out.substr(from, out.find('\n', from) - from);
+            EXPECT_EQ(kb::test::readText(copy), "Coins=7") << copy;
+        }
+        if (c.logged) {
+            const std::string log = kb::test::readText(data / "kerbside.log");
+            EXPECT_NE(log.find("is not a readable preference store", logBefore.size()),
+                      std::string::npos)
+                << log;
+            EXPECT_NE(log.find(c.told, logBefore.size()), std::string::npos) << log;
+        }
+        // Whatever the runs did, the save is as it was.
+        TearDownMounts();
+        if (c.readsTheSave) {
+            EXPECT_EQ(kb::PrefStore::open(data / "prefs.db")->getInt("Coins"), 7);
+        }
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 
+#include <cctype>
 #include <climits>
 #include <limits>
 #include <sqlite3.h>
@@ -41,6 +42,13 @@ bool isCorruption(int rc) {
 
 PrefDatabase::Status failureStatus(int rc) {
     return isCorruption(rc) ? PrefDatabase::Status::Corrupt : PrefDatabase::Status::Unusable;
+}
+
+// sqlite3_exec's row callback that keeps what "PRAGMA journal_mode" answers.
+int journalModeRow(void* out, int columns, char** values, char** names) {
+    if (columns == 1 && values[0] && std::string_view(names[0]) == "journal_mode")
+        *static_cast<std::string*>(out) = values[0];
+    return 0;
 }
 
 // Finalizes on scope exit; for the one-off statements of opening and loading.
@@ -135,28 +143,70 @@ PrefDatabase::~PrefDatabase() {
     sqlite3_close_v2(db_);
 }
 
-PrefDatabase::Opened PrefDatabase::open(const std::filesystem::path& file) {
+PrefDatabase::Opened PrefDatabase::attempt(const std::string& name, const std::string& shownName,
+                                           int flags) {
     Opened out;
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &raw,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     // The handle is owned from here even when opening failed: it must be closed.
-    std::unique_ptr<PrefDatabase> db(new PrefDatabase(raw, file.string()));
+    std::unique_ptr<PrefDatabase> db(new PrefDatabase(raw, shownName));
     if (rc != SQLITE_OK) {
         out.status = Status::Unusable;
         out.reason = "cannot open it: " + sqliteError(raw, rc);
+        out.code = rc & 0xff;
         return out;
     }
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kOpenBusyMilliseconds);
-    out.status = db->configure(out.reason);
+    out.status = db->configure(out.reason, out.code);
     sqlite3_busy_timeout(raw, 0);
     if (out.status == Status::Ready || out.status == Status::ReadOnly) out.db = std::move(db);
     return out;
 }
 
-PrefDatabase::Status PrefDatabase::configure(std::string& reason) {
+namespace {
+
+// "file:" URI of a path, for the immutable open (SQLite reads %XX escapes in it).
+std::string immutableUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+} // namespace
+
+PrefDatabase::Opened PrefDatabase::open(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    Opened out = attempt(name, name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (out.status != Status::Unusable) return out;
+    // It cannot be written; a save that is there may still be read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0 ||
+        ec)
+        return out;
+    Opened read = attempt(name, name, SQLITE_OPEN_READONLY);
+    // A WAL file needs a "-shm" beside it, which a read-only folder or a full disk cannot
+    // take. Without a "-wal" (a clean exit leaves none; the failed attempt may leave an
+    // empty one) the main file holds everything.
+    const auto walSize = std::filesystem::file_size(name + "-wal", ec);
+    if (read.status == Status::Unusable && (ec || walSize == 0))
+        read = attempt(immutableUri(name), name, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (read.status != Status::ReadOnly) return out;
+    read.reason = out.reason;
+    read.code = out.code;
+    return read;
+}
+
+PrefDatabase::Status PrefDatabase::configure(std::string& reason, int& code) {
     // 1. Is it a sound SQLite file? Read only, so a bad file keeps its bytes.
     {
         Statement check;
@@ -164,6 +214,7 @@ PrefDatabase::Status PrefDatabase::configure(std::string& reason) {
         if (rc == SQLITE_OK) rc = sqlite3_step(check.handle);
         if (rc != SQLITE_ROW) {
             reason = "integrity check failed: " + sqliteError(db_, rc);
+            code = rc & 0xff;
             return failureStatus(rc);
         }
         std::string verdict(columnText(check.handle, 0));
@@ -196,6 +247,7 @@ PrefDatabase::Status PrefDatabase::configure(std::string& reason) {
         }
         if (rc != SQLITE_DONE) {
             reason = "cannot read its schema: " + sqliteError(db_, rc);
+            code = rc & 0xff;
             return failureStatus(rc);
         }
     }
@@ -231,6 +283,7 @@ PrefDatabase::Status PrefDatabase::configure(std::string& reason) {
         }
         if (rc != SQLITE_DONE) {
             reason = "cannot read its table: " + sqliteError(db_, rc);
+            code = rc & 0xff;
             return failureStatus(rc);
         }
         if (!shapeOk || column != 3) {
@@ -243,27 +296,24 @@ PrefDatabase::Status PrefDatabase::configure(std::string& reason) {
     if (sqlite3_db_readonly(db_, "main") == 1) {
         if (!hasTable) {
             reason = "it is read-only and empty";
+            code = SQLITE_READONLY;
             return Status::Unusable;
         }
         return Status::ReadOnly;
     }
 
     std::string journalMode;
-    char* message = nullptr;
-    int rc = sqlite3_exec(
-        db_, kConfigureSql,
-        [](void* out, int columns, char** values, char** names) {
-            if (columns == 1 && values[0] && std::string_view(names[0]) == "journal_mode")
-                *static_cast<std::string*>(out) = values[0];
-            return 0;
-        },
-        &journalMode, &message);
-    if (rc == SQLITE_OK && !hasTable)
-        rc = sqlite3_exec(db_, kCreateTableSql, nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        reason = "cannot set it up: " + sqliteError(db_, rc);
+    if (!hasTable) {
+        if (!createFresh(journalMode, reason, code)) return failureStatus(code);
+    } else {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db_, kConfigureSql, journalModeRow, &journalMode, &message);
         sqlite3_free(message);
-        return failureStatus(rc);
+        if (rc != SQLITE_OK) {
+            reason = "cannot set it up: " + sqliteError(db_, rc);
+            code = rc & 0xff;
+            return failureStatus(rc);
+        }
     }
     if (journalMode != "wal")
         Log::warning("prefs: " + file_ + " runs in journal mode '" + journalMode +
@@ -277,13 +327,53 @@ PrefDatabase::Status PrefDatabase::configure(std::string& reason) {
                     {"COMMIT", &commit_},
                     {"ROLLBACK", &rollback_}};
     for (const auto& p : prepared) {
-        rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.statement, nullptr);
+        const int rc =
+            sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.statement, nullptr);
         if (rc != SQLITE_OK) {
             reason = std::string("cannot prepare '") + p.sql + "': " + sqliteError(db_, rc);
+            code = rc & 0xff;
             return failureStatus(rc);
         }
     }
     return Status::Ready;
+}
+
+bool PrefDatabase::createFresh(std::string& journalMode, std::string& reason, int& code) {
+    // No syncs while it is built (see the header); synchronous is set for the game last.
+    static const char* const kSteps[] = {
+        "PRAGMA synchronous=OFF",
+        "PRAGMA journal_mode=WAL",
+        "PRAGMA journal_size_limit=1048576",
+        "BEGIN IMMEDIATE",
+        kCreateTableSql,
+        "COMMIT",
+        "PRAGMA wal_checkpoint(TRUNCATE)",
+    };
+    for (const char* step : kSteps) {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(db_, step, journalModeRow, &journalMode, &message);
+        sqlite3_free(message);
+        if (rc != SQLITE_OK) {
+            reason = "cannot set it up: " + sqliteError(db_, rc);
+            code = rc & 0xff;
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    // The one sync: the checkpointed main file, table and all, reaches the disk.
+    sqlite3_file* handle = nullptr;
+    int rc = sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &handle);
+    if (rc == SQLITE_OK && handle && handle->pMethods)
+        rc = handle->pMethods->xSync(handle, SQLITE_SYNC_NORMAL);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = "cannot set it up: " + sqliteError(db_, rc);
+        code = rc & 0xff;
+        return false;
+    }
+    return true;
 }
 
 bool PrefDatabase::load(const std::function<void(const PrefRow&)>& visit) {
@@ -319,12 +409,14 @@ bool PrefDatabase::run(sqlite3_stmt* statement, std::string& error) {
     sqlite3_reset(statement);
     if (rc == SQLITE_DONE) return true;
     error = sqliteError(db_, rc);
+    lastErrorCode_ = rc & 0xff;
     return false;
 }
 
 bool PrefDatabase::write(std::span<const PrefRow> rows, std::string& error) {
     if (!begin_) {
         error = "the store is read-only";
+        lastErrorCode_ = SQLITE_READONLY;
         return false;
     }
     if (!run(begin_, error)) return false;

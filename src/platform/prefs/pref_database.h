@@ -8,6 +8,16 @@
 // never half-written; only a power loss can drop the last commits (never corrupting the
 // file). FULL would add an fsync to every frame that writes, which phones pay for in
 // milliseconds.
+//
+// A fresh file (no table yet, so nothing to lose) is set up without syncs: WAL mode, the
+// table in one transaction, a checkpoint into the main file, then one fdatasync of it.
+// A process killed at any point of that leaves an empty or a complete store, because
+// SQLite still orders its writes; only a power loss in those milliseconds could tear the
+// new file, which then opens as damaged, holding nothing.
+//
+// A file that cannot be opened for writing (a read-only folder or disk, a full disk) is
+// opened again read-only, and, when that needs a "-shm" file that cannot be made and no
+// "-wal" is beside it, as immutable: the save is read and nothing is written.
 
 #include "prefs/prefs.h"
 
@@ -50,11 +60,14 @@ public:
     struct Opened {
         std::unique_ptr<PrefDatabase> db; // set for Ready and ReadOnly
         Status status = Status::Unusable;
-        std::string reason; // why, for Corrupt and Unusable
+        std::string reason; // why, for Corrupt, Unusable, and ReadOnly after a failed write open
+        int code = 0;       // the SQLite result code behind `reason`, 0 when none
     };
 
     // Opens, checks (quick_check, then the schema) before anything is written, so that a
-    // file found corrupt still holds the bytes it came with; then configures it.
+    // file found corrupt still holds the bytes it came with; then configures it. A file
+    // that exists but cannot be opened for writing is opened for reading (ReadOnly, with
+    // the reason it cannot be written).
     static Opened open(const std::filesystem::path& file);
     ~PrefDatabase();
     PrefDatabase(const PrefDatabase&) = delete;
@@ -68,14 +81,19 @@ public:
     // Upserts `rows` in one transaction. On failure the transaction is rolled back,
     // `error` says why, and the file holds what it held before.
     bool write(std::span<const PrefRow> rows, std::string& error);
+    // The SQLite result code of the last failed write().
+    int lastErrorCode() const { return lastErrorCode_; }
 
 private:
     PrefDatabase(sqlite3* db, std::string file);
-    Status configure(std::string& reason);
+    static Opened attempt(const std::string& name, const std::string& shownName, int flags);
+    Status configure(std::string& reason, int& code);
+    bool createFresh(std::string& journalMode, std::string& reason, int& code);
     bool run(sqlite3_stmt* statement, std::string& error);
 
     sqlite3* db_ = nullptr;
     std::string file_; // for log lines
+    int lastErrorCode_ = 0;
     // Prepared once, reused by every commit.
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

@@ -6,9 +6,13 @@
 #include "text/number_format.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <sys/statvfs.h>
 #include <system_error>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +33,7 @@ struct KeyHash {
 struct Entry {
     PrefType type = PrefType::None; // None only for a key inserted a moment before its set
     bool queued = false;            // in the commit queue
+    bool unsaved = false;           // changed while the store cannot save
     int intValue = 0;
     float floatValue = 0;
     std::string text;
@@ -36,6 +41,11 @@ struct Entry {
 
 using EntryMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 using EntryNode = EntryMap::value_type;
+
+// SQLite's primary result codes that plainReason() tells apart (sqlite3.h stays in
+// pref_database.cpp).
+constexpr int SQLITE_BUSY_CODE = 5;
+constexpr int SQLITE_FULL_CODE = 13;
 
 // Commit queues reserve this many slots up front so that ordinary frames never grow them.
 constexpr std::size_t kQueueReserve = 128;
@@ -51,6 +61,9 @@ struct PrefStore::Impl {
     std::unique_ptr<PrefDatabase> db;
     std::filesystem::path file; // empty while in memory
     bool failing = false;       // the last commit failed; said once until one succeeds
+    bool cannotSave = false;    // opened from a path whose file cannot take this run's changes
+    int unsaved = 0;            // entries marked unsaved
+    std::vector<PrefProblem> problems;
 
     Impl() {
         queue.reserve(kQueueReserve);
@@ -76,7 +89,43 @@ struct PrefStore::Impl {
 
     void attach(const std::filesystem::path& path);
     void load(PrefDatabase& database);
+    void report(PrefProblem problem) {
+        for (const PrefProblem& p : problems)
+            if (p.kind == problem.kind) return;
+        problems.push_back(std::move(problem));
+    }
+    std::string cannotSaveReason() const {
+        for (const PrefProblem& p : problems)
+            if (p.kind == PrefProblem::Kind::CannotSave) return p.reason;
+        return {};
+    }
+    void cannotSaveBecause(std::string reason) {
+        cannotSave = true;
+        report({PrefProblem::Kind::CannotSave, std::move(reason), {}});
+    }
 };
+
+namespace {
+
+// Why a file at `path` cannot take writes, in plain words for the player. `code` is the
+// SQLite result code that was met (0: none), `error` an errno value (0: none).
+std::string plainReason(const std::filesystem::path& path, int code, int error = 0) {
+    const std::string folder = (path.has_parent_path() ? path.parent_path() : ".").string();
+    if (code == SQLITE_FULL_CODE || error == ENOSPC) return "the disk is full";
+    if (error == ENOTDIR) return "the save folder " + folder + " is not a folder";
+    if (::access(folder.c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES))
+        return "the save folder " + folder + " is read-only";
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0) return "the disk is full";
+    if (code == SQLITE_BUSY_CODE) return "another copy of the game is using the save";
+    if (error == EROFS || error == EACCES || error == EPERM)
+        return "the save file " + path.string() + " is read-only";
+    if (error != 0)
+        return "the save folder " + folder + " cannot be made (" + std::strerror(error) + ")";
+    return "the save file " + path.string() + " cannot be written";
+}
+
+} // namespace
 
 void PrefStore::Impl::load(PrefDatabase& database) {
     database.load([this](const PrefRow& row) {
@@ -93,17 +142,24 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
     const std::string inMemory = "; preferences stay in memory for this run";
     if (path.empty()) {
         Log::error("prefs: no store file was given" + inMemory);
+        cannotSaveBecause("no save file was given");
         return;
     }
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) {
         Log::error("prefs: cannot create the folder of " + name + ": " + ec.message() + inMemory);
+        const std::filesystem::path folder = path.parent_path();
+        std::error_code ignored;
+        const bool isFile = std::filesystem::exists(folder, ignored) &&
+                            !std::filesystem::is_directory(folder, ignored);
+        cannotSaveBecause(plainReason(path, 0, isFile ? ENOTDIR : ec.value()));
         return;
     }
     const auto status = std::filesystem::status(path, ec);
     if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         Log::error("prefs: " + name + " is not a regular file" + inMemory);
+        cannotSaveBecause("the save file " + name + " is not a file");
         return;
     }
 
@@ -118,12 +174,14 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
             return;
         case PrefDatabase::Status::ReadOnly:
             load(*opened.db);
-            Log::error("prefs: " + name +
-                       " is read-only: it was read, but changes made in this "
-                       "run will not be saved");
+            Log::error("prefs: " + name + " is read-only" +
+                       (opened.reason.empty() ? "" : " (" + opened.reason + ")") +
+                       ": it was read, but changes made in this run will not be saved");
+            cannotSaveBecause(plainReason(path, opened.code, EROFS));
             return;
         case PrefDatabase::Status::Unusable:
             Log::error("prefs: cannot use " + name + ": " + opened.reason + inMemory);
+            cannotSaveBecause(plainReason(path, opened.code));
             return;
         case PrefDatabase::Status::Corrupt:
             break;
@@ -132,6 +190,7 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
             "prefs: " + name + " is not a readable preference store (" + opened.reason + ")";
         if (round > 0) {
             Log::error(what + " even after the old file was moved aside" + inMemory);
+            cannotSaveBecause(plainReason(path, opened.code));
             return;
         }
         std::string moveError;
@@ -139,11 +198,14 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
             prefs_detail::moveAside(path, prefs_detail::corruptStamp(), moveError);
         if (moved.empty()) {
             Log::error(what + " and could not be moved aside: " + moveError + inMemory);
+            cannotSaveBecause("the damaged save file " + name + " cannot be moved aside");
             return;
         }
+        report({PrefProblem::Kind::Damaged, {}, moved});
         if (!moveError.empty()) {
             // A companion left behind would be read back into the fresh store.
             Log::error(what + "; moved it to " + moved.string() + " but " + moveError + inMemory);
+            cannotSaveBecause("parts of the damaged save cannot be moved aside");
             return;
         }
         Log::error(what + "; moved it to " + moved.string() + " and started a fresh store");
@@ -165,7 +227,11 @@ std::unique_ptr<PrefStore> PrefStore::inMemory() {
 }
 
 PrefStore::~PrefStore() {
-    if (!commit())
+    const bool saved = commit();
+    if (impl_->unsaved > 0)
+        Log::warning("prefs: changes to " + std::to_string(impl_->unsaved) +
+                     " preferences in this run were not saved: " + impl_->cannotSaveReason());
+    if (!saved)
         Log::error("prefs: " + std::to_string(impl_->queue.size()) +
                    " changed preferences could not be saved before closing " +
                    impl_->file.string());
@@ -245,7 +311,13 @@ std::string PrefStore::textOf(std::string_view key, PrefType readAs) const {
 bool PrefStore::commit() {
     Impl& m = *impl_;
     if (m.queue.empty()) return true;
-    if (m.db) {
+    if (m.cannotSave) {
+        for (EntryNode* node : m.queue)
+            if (!node->second.unsaved) {
+                node->second.unsaved = true;
+                ++m.unsaved;
+            }
+    } else if (m.db) {
         m.rows.clear();
         for (const EntryNode* node : m.queue) {
             const Entry& e = node->second;
@@ -253,9 +325,13 @@ bool PrefStore::commit() {
         }
         std::string error;
         if (!m.db->write(m.rows, error)) {
-            if (!m.failing)
+            if (!m.failing) {
                 Log::error("prefs: cannot save to " + m.file.string() + ": " + error +
                            "; the changes are kept and saving is retried every frame");
+                m.report({PrefProblem::Kind::CannotSave,
+                          plainReason(m.file, m.db->lastErrorCode()),
+                          {}});
+            }
             m.failing = true;
             return false;
         }
@@ -270,6 +346,14 @@ bool PrefStore::commit() {
 
 bool PrefStore::dirty() const {
     return !impl_->queue.empty();
+}
+
+const std::vector<PrefProblem>& PrefStore::problems() const {
+    return impl_->problems;
+}
+
+int PrefStore::unsavedChanges() const {
+    return impl_->unsaved;
 }
 
 const std::filesystem::path& PrefStore::file() const {

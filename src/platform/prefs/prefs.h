@@ -19,6 +19,11 @@
 // that name is taken; an earlier moved file is never overwritten), an error is logged, and
 // the store starts empty at the original path.
 //
+// What the player must be told is kept as problems() (see PrefProblem): a file moved
+// aside, or a store that cannot save this run. A file that exists but cannot be written
+// (a read-only folder or disk, a full disk) is still read, so the player plays with the
+// save, and changes stay in memory; a commit that starts failing mid-run is one too.
+//
 // A row of a sound file that cannot be read as its type says (an int column holding
 // text, an unknown type number) is skipped with a log line; the other rows load.
 //
@@ -34,18 +39,32 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kb {
 
 // The type a key is stored with. None: the key is absent.
 enum class PrefType : std::uint8_t { None = 0, Int = 1, Float = 2, String = 3 };
 
+// Something about the store file that the player must hear of; the log has the details.
+struct PrefProblem {
+    enum class Kind : std::uint8_t {
+        CannotSave, // changes of this run do not reach the file (reason says why)
+        Damaged,    // the file was not a readable store: moved to `copy`, a fresh one started
+    };
+    Kind kind = Kind::CannotSave;
+    std::string reason;         // CannotSave: in a few plain words ("the disk is full")
+    std::filesystem::path copy; // Damaged: where the damaged file is now
+};
+
 class PrefStore {
 public:
     // Opens (or creates, with its directories) the store file at `file`. Never null:
-    // a corrupt file is moved aside and a fresh store started in its place; a file that
-    // cannot be opened at all (no permission, not a regular file, I/O error) is left
-    // untouched, an error is logged, and the store runs in memory only for this launch.
+    // a corrupt file is moved aside and a fresh store started in its place (a Damaged
+    // problem); a file that can be read but not written is read and left untouched; a
+    // file that cannot be opened at all (not a regular file, no folder, I/O error) is
+    // left untouched and the store runs in memory only for this launch. Either way an
+    // error is logged and problems() holds a CannotSave.
     static std::unique_ptr<PrefStore> open(const std::filesystem::path& file);
     // A store with no file: commit() only clears the queue. For tests and tools.
     static std::unique_ptr<PrefStore> inMemory();
@@ -83,6 +102,11 @@ public:
     bool commit();
     // Whether changes are queued that commit() has not yet written.
     bool dirty() const;
+    // What went wrong with the file since opening, in order; each kind at most once.
+    const std::vector<PrefProblem>& problems() const;
+    // Keys changed in this run that will not be saved because the store cannot save
+    // (read-only or kept in memory after a failure; never counted for inMemory()).
+    int unsavedChanges() const;
     // The database file, or empty for a store in memory.
     const std::filesystem::path& file() const;
 

@@ -1,6 +1,6 @@
-// The store across process ends: a clean exit keeps every write, and a writer killed in
+// The store across process ends: a clean exit keeps every write, a writer killed in
 // the middle of its frames keeps every frame it had committed, in a file that opens
-// cleanly.
+// cleanly, and a store killed while its file is being made opens as fresh or complete.
 
 #include "prefs/prefs.h"
 
@@ -105,6 +105,64 @@ TEST(PrefStoreProcess, AKilledWriterKeepsEveryFrameItCommitted) {
             << "committed " << committed << ", last reported " << reported;
         next = committed + 1;
     }
+}
+
+// A child makes fresh stores one after another (each with one committed value) and is
+// killed at a different moment each round, so that some kills land inside the making of
+// a file. Every file left behind must open without an error and hold nothing or the value.
+TEST(PrefStoreProcess, AStoreKilledWhileItsFileIsMadeOpensFreshOrComplete) {
+    TempDir dir;
+    constexpr int kStoresPerChild = 400;
+    // From the child's start, spread over its first few stores (each takes a few syncs:
+    // milliseconds on a real disk, microseconds on a RAM disk).
+    const int killAfterMicroseconds[] = {0,     300,   1100,  3000,  6500,
+                                         11000, 17000, 24000, 33000, 45000};
+    int files = 0;
+    for (int round = 0; round < int(std::size(killAfterMicroseconds)); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto folder = dir / ("round-" + std::to_string(round));
+        std::filesystem::create_directories(folder);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            Log::setEcho(false);
+            if (::write(fds[1], "go", 2) != 2) ::_exit(4);
+            for (int i = 0; i < kStoresPerChild; ++i) {
+                auto store = PrefStore::open(folder / ("s" + std::to_string(i) + ".db"));
+                store->setInt("Made", 1);
+                if (!store->commit()) ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        char go[2];
+        ASSERT_EQ(::read(fds[0], go, 2), 2);
+        ::close(fds[0]);
+        ::usleep(useconds_t(killAfterMicroseconds[round]));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;
+
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const auto& file = entry.path();
+            if (file.extension() != ".db") continue;
+            SCOPED_TRACE(file.filename().string());
+            ++files;
+            LogCapture log;
+            auto store = PrefStore::open(file);
+            EXPECT_EQ(log.count(LogLevel::Error), 0) << log.text();
+            EXPECT_TRUE(store->problems().empty());
+            EXPECT_TRUE(!store->hasKey("Made") || store->getInt("Made") == 1);
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(entry.path().string().find(".corrupt-"), std::string::npos) << entry.path();
+    }
+    // The kills landed while files were being made, not all before the first.
+    EXPECT_GT(files, int(std::size(killAfterMicroseconds))) << files << " files";
 }
 
 } // namespace
