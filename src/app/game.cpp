@@ -152,7 +152,8 @@ Device& Game::device() {
 bool Game::start() {
     Engine& e = engine();
     if (!options_.scene.empty()) {
-        if (!e.hasScene(options_.scene)) {
+        // A refused gameplay scene starts on the panel that says why.
+        if (!e.hasScene(options_.scene) && !sceneRefusal(options_.scene)) {
             std::cerr << "--scene: no scene named '" << options_.scene << "'";
             const auto names = e.sceneNames();
             if (!names.empty()) {

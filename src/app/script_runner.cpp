@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "prefs/prefs.h"
 #include "render/render_backend.h"
+#include "scenes/scenes.h"
 #include "text/number_format.h"
 #include "ui/text.h"
 #include "ui/ui_system.h"
@@ -110,12 +111,25 @@ const char* kindName(ArgKind k) {
 // [SECTION] Running a script and advancing time
 
 int ScriptRunner::run(const Script& script) {
+    // A scene whose data was refused shows the data error panel in its place: a script
+    // that got there has failed, whatever its later lines found.
+    const auto reportDataErrors = [&] {
+        for (const SceneRefusal& r : dataErrorsShown())
+            out_ << "  scene '" << r.scene << "' was refused: " << r.error.message() << "\n";
+        return !dataErrorsShown().empty();
+    };
     for (const ScriptCommand& c : script.commands) {
         std::string failure;
         if (!execute(c, failure)) {
             out_ << "line " << c.line << ": " << c.source << "\n  " << failure << "\n";
+            if (c.kind != ScriptCommandKind::Load) reportDataErrors();
             return 1;
         }
+    }
+    if (!dataErrorsShown().empty()) {
+        out_ << "the game showed the data error panel:\n";
+        reportDataErrors();
+        return 1;
     }
     return 0;
 }
@@ -167,6 +181,12 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
 
     switch (c.kind) {
     case ScriptCommandKind::Load:
+        if (const DataError* refused = sceneRefusal(c.target)) {
+            engine.loadScene(c.target); // the data error panel, as a player would see it
+            game_.frame();
+            failure = "scene '" + c.target + "' was refused: " + refused->message();
+            return false;
+        }
         if (!engine.hasScene(c.target)) {
             failure = "no scene named '" + c.target + "'";
             return false;
