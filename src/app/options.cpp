@@ -39,7 +39,8 @@ or command failed, a script reached a scene whose data was refused, the store co
 saved, or --check-data found a problem; 2 the command line, the settings file or the script
 did not parse.
 Scenes for --scene: 'Splash' 'Garage_Baked' 'Lessons_Cutscene' 'Day' 'Car_Parking' 'Airport'
-'License Mode' 'Self Creative Mode' 'GameOver' (quote names with spaces).)";
+'License Mode' 'Self Creative Mode' 'GameOver' 'Data Error' (quote names with spaces; a
+gameplay scene whose data was refused starts on 'Data Error', which says why).)";
 
 } // namespace
 
