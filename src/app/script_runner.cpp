@@ -115,7 +115,7 @@ int ScriptRunner::run(const Script& script) {
     // that got there has failed, whatever its later lines found.
     const auto reportDataErrors = [&] {
         for (const SceneRefusal& r : dataErrorsShown())
-            out_ << "  scene '" << r.scene << "' was refused: " << r.error.message() << "\n";
+            out_ << "  " << r.message() << "\n";
         return !dataErrorsShown().empty();
     };
     for (const ScriptCommand& c : script.commands) {

@@ -14,7 +14,7 @@
 #include "ui/rect_transform.h"
 #include "ui/text.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace kb {
 
@@ -35,15 +35,27 @@ constexpr std::size_t kColumns = 70;
 constexpr std::size_t kFileLines = 3;
 constexpr std::size_t kReasonLines = 6;
 
-// The first `maxLines` lines of a wrapped text; a longer text ends with a note that the
-// log holds all of it.
-std::string firstLines(const std::string& wrapped, std::size_t maxLines) {
-    std::size_t lines = 1, at = 0;
-    while ((at = wrapped.find('\n', at)) != std::string::npos) {
-        if (lines == maxLines) return wrapped.substr(0, at) + "...\n(all of it is in the log)";
-        ++lines;
-        ++at;
-    }
+std::size_t lineCount(const std::string& text) {
+    return std::size_t(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+// A reason wrapped into at most `maxLines` lines: a longer one keeps its beginning and
+// ends with a line that says the log holds all of it.
+std::string reasonLines(const std::string& text, std::size_t maxLines) {
+    const std::string wrapped = wrapText(text, kColumns);
+    if (lineCount(wrapped) <= maxLines) return wrapped;
+    std::size_t at = 0;
+    for (std::size_t kept = 0; kept + 1 < maxLines; ++kept)
+        at = wrapped.find('\n', at) + 1;
+    return wrapped.substr(0, at) + "(the rest is in the log)";
+}
+
+// A file path wrapped into at most `maxLines` lines: a longer one loses folders from its
+// front, so that the file's name and the place in it stay.
+std::string pathLines(const std::string& path, std::size_t maxLines) {
+    std::string wrapped = wrapText(path, kColumns);
+    for (std::size_t from = 1; lineCount(wrapped) > maxLines && from < path.size(); ++from)
+        if (path[from] == '/') wrapped = wrapText("..." + path.substr(from), kColumns);
     return wrapped;
 }
 
@@ -98,7 +110,9 @@ void buildDataErrorScene(Scene& s, std::string_view scene, const DataError& erro
     label(s, &panel, "Title", {0, 365}, {1560, 90}, std::string(kDataErrorTitle), 60).color =
         kTitle;
     label(s, &panel, "Scene", {0, 285}, {kTextWidth, 56},
-          "'" + std::string(scene) + "' cannot be played", 40);
+          scene.empty() ? std::string("The level could not be started")
+                        : "'" + std::string(scene) + "' cannot be played",
+          40);
 
     // Each text box sits under its caption, left-aligned, kFileLines / kReasonLines high.
     const auto caption = [&](const char* name, float y, const char* text) {
@@ -108,11 +122,11 @@ void buildDataErrorScene(Scene& s, std::string_view scene, const DataError& erro
     };
     caption("FileCaption", 215, "FILE");
     Text& file = label(s, &panel, "File", {0, 125}, {kTextWidth, 130},
-                       firstLines(wrapText(placeOf(error), kColumns), kFileLines), kBodyFont);
+                       pathLines(placeOf(error), kFileLines), kBodyFont);
     file.alignment = TextAnchor::UpperLeft;
-    caption("ReasonCaption", 30, "REASON");
-    Text& reason = label(s, &panel, "Reason", {0, -125}, {kTextWidth, 260},
-                         firstLines(wrapText(reasonOf(error), kColumns), kReasonLines), kBodyFont);
+    caption("ReasonCaption", 15, "REASON");
+    Text& reason = label(s, &panel, "Reason", {0, -140}, {kTextWidth, 260},
+                         reasonLines(reasonOf(error), kReasonLines), kBodyFont);
     reason.alignment = TextAnchor::UpperLeft;
 
     Button& back = ui_build::button(s, &panel, "Back", {0, -345}, {380, 110}, "BACK", kGreen,

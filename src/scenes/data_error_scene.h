@@ -16,7 +16,8 @@ class Scene;
 
 inline constexpr std::string_view kDataErrorTitle = "LEVEL DATA COULD NOT BE LOADED";
 
-// `scene` is the scene that was asked for; `error` is why it cannot be played.
+// `scene` is the scene that was asked for (empty when none was named); `error` is why it
+// cannot be played.
 void buildDataErrorScene(Scene& s, std::string_view scene, const DataError& error);
 
 // `text` broken into lines of at most `columns` characters by inserting '\n' only (no

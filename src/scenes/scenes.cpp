@@ -167,14 +167,13 @@ const SceneRefusal* findRefusal(std::string_view scene) {
 
 // Records what the "Data Error" scene is to show; it is built from the latest record.
 void noteShown(SceneRefusal refusal) {
-    Log::error("scenes: '" + refusal.scene + "' cannot be played (" + refusal.error.message() +
-               "); the data error panel shows why");
+    Log::error("scenes: " + refusal.message() + "; the data error panel shows why");
     shown().push_back(std::move(refusal));
 }
 
 void buildDataError(Scene& s) {
     if (shown().empty()) {
-        buildDataErrorScene(s, "(none)", {"", "", "no data file was refused in this run"});
+        buildDataErrorScene(s, "", {"", "", "no data file was refused in this run"});
         return;
     }
     buildDataErrorScene(s, shown().back().scene, shown().back().error);
@@ -202,9 +201,7 @@ void registerGameScenes(Engine& engine) {
     };
     LoadingPanel::loadingStuck = [](Engine& e, std::string_view scene, const std::string& reason) {
         const SceneRefusal* refusal = findRefusal(scene);
-        noteShown(refusal ? *refusal
-                          : SceneRefusal{scene.empty() ? "(no scene)" : std::string(scene),
-                                         {"", "", reason}});
+        noteShown(refusal ? *refusal : SceneRefusal{std::string(scene), {"", "", reason}});
         e.loadScene(kDataErrorScene);
     };
 
@@ -240,6 +237,13 @@ void registerGameScenes(Engine& engine) {
 // =====================================================================================
 // [SECTION] Lookups
 // =====================================================================================
+
+std::string SceneRefusal::message() const {
+    if (!error.file.empty()) return "scene '" + scene + "' was refused: " + error.message();
+    return (scene.empty() ? std::string("the level did not start")
+                          : "scene '" + scene + "' did not load") +
+           ": " + error.reason;
+}
 
 const std::vector<SceneRefusal>& refusedScenes() {
     return refusals();

@@ -38,8 +38,11 @@ void registerGameScenes(Engine& engine);
 
 // A gameplay scene that registration refused, and why.
 struct SceneRefusal {
-    std::string scene;
-    DataError error;
+    std::string scene; // empty: a load whose routing named no scene
+    DataError error;   // no file: a load that failed with no file to blame
+    // "scene 'Day' was refused: file:line:column: field: reason", or what a failed load
+    // waited for.
+    std::string message() const;
 };
 // Every scene the last registration refused.
 const std::vector<SceneRefusal>& refusedScenes();

@@ -230,6 +230,26 @@ TEST_F(DataErrors, AStuckLoadingBarShowsThePanelWithWhatItWaitedFor) {
     }
 }
 
+// A fault too long for its box keeps what a designer needs: the end of the path (the file
+// and the place in it) and the start of the reason, within the box's lines.
+TEST_F(DataErrors, ALongFaultKeepsTheFileNameAndPlaceInsideItsBox) {
+    std::string folders, reason;
+    for (int i = 0; i < 12; ++i)
+        folders += "/a-folder-of-some-length-" + std::to_string(i);
+    for (int i = 0; i < 90; ++i)
+        reason += "Tree" + std::to_string(i) + " ";
+    const DataError error{folders + "/levels/day.json", "levels[1].obstacles[0].tag", reason, 139,
+                          93};
+    engine.registerScene("Shown", [&](Scene& s) { buildDataErrorScene(s, "Day", error); });
+    ASSERT_TRUE(engine.loadSceneNow("Shown"));
+    const std::string file = shownText("File"), shown = shownText("Reason");
+    EXPECT_LE(std::count(file.begin(), file.end(), '\n'), 2) << file;
+    EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 5) << shown;
+    EXPECT_TRUE(unwrapped(file).ends_with("/levels/day.json:139:93")) << file;
+    EXPECT_TRUE(unwrapped(shown).starts_with("levels[1].obstacles[0].tag: Tree0 Tree1"));
+    EXPECT_TRUE(shown.ends_with("(the rest is in the log)")) << shown;
+}
+
 TEST(DataErrorText, WrapsOnlyByInsertingBreaks) {
     struct Case {
         const char* text;
