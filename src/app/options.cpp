@@ -35,9 +35,9 @@ std::optional<int> side(const std::string& flag, const std::string& text) {
 
 const char* const kHelpFooter = R"(
 Exit status: 0 the run ended normally (a script: every line ran); 1 a script's expectation
-or command failed, a script reached a scene whose data was refused, the store could not be
-saved, or --check-data found a problem; 2 the command line, the settings file or the script
-did not parse.
+or command failed, a script ran on data the game refused, the store could not be saved, or
+--check-data found a problem; 2 the command line, the settings file or the script did not
+parse.
 Scenes for --scene: 'Splash' 'Garage_Baked' 'Lessons_Cutscene' 'Day' 'Car_Parking' 'Airport'
 'License Mode' 'Self Creative Mode' 'GameOver' 'Data Error' (quote names with spaces; a
 gameplay scene whose data was refused starts on 'Data Error', which says why).)";

@@ -17,6 +17,7 @@
 #include "ui/text.h"
 #include "ui/ui_system.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -111,24 +112,31 @@ const char* kindName(ArgKind k) {
 // [SECTION] Running a script and advancing time
 
 int ScriptRunner::run(const Script& script) {
-    // A scene whose data was refused shows the data error panel in its place: a script
-    // that got there has failed, whatever its later lines found.
-    const auto reportDataErrors = [&] {
+    // Data the game refused fails the run, whether the script reached the scene it keeps
+    // out or not; so does a load that ended on the data error panel.
+    const auto dataErrors = [] {
+        std::vector<std::string> lines;
+        for (const SceneRefusal& r : refusedScenes())
+            lines.push_back(r.message());
         for (const SceneRefusal& r : dataErrorsShown())
-            out_ << "  " << r.message() << "\n";
-        return !dataErrorsShown().empty();
+            if (std::find(lines.begin(), lines.end(), r.message()) == lines.end())
+                lines.push_back(r.message());
+        return lines;
     };
     for (const ScriptCommand& c : script.commands) {
         std::string failure;
         if (!execute(c, failure)) {
             out_ << "line " << c.line << ": " << c.source << "\n  " << failure << "\n";
-            if (c.kind != ScriptCommandKind::Load) reportDataErrors();
+            if (c.kind != ScriptCommandKind::Load)
+                for (const std::string& line : dataErrors())
+                    out_ << "  " << line << "\n";
             return 1;
         }
     }
-    if (!dataErrorsShown().empty()) {
-        out_ << "the game showed the data error panel:\n";
-        reportDataErrors();
+    if (const std::vector<std::string> lines = dataErrors(); !lines.empty()) {
+        out_ << "the game's data was refused:\n";
+        for (const std::string& line : lines)
+            out_ << "  " << line << "\n";
         return 1;
     }
     return 0;

@@ -74,7 +74,8 @@ TEST_F(BrokenDayCli, EveryWayToTheRefusedSceneExitsOneNamingTheFault) {
     const Run runs[] = {
         {"the data check", "--check-data", "", "1 problem in the data of"},
         {"a script that loads it", "", "load Day\nexpect scene Day\n", "scene 'Day' was refused: "},
-        {"a start in it", "--scene Day", "frames 1\n", "the game showed the data error panel"},
+        {"a start in it", "--scene Day", "frames 1\n", "the game's data was refused"},
+        {"a script that never reaches it", "", "frames 1\n", "scene 'Day' was refused: "},
         {"the garage's lesson map", "",
          "set pref int privacy 1\n"
          "load Garage_Baked\n"
