@@ -271,6 +271,10 @@ bool loadGameplayLevel(Engine& engine, std::string_view scene, int levelIndex) {
     const Scene* current = engine.activeScene();
     const std::string staying =
         "; staying in " + (current ? "'" + current->name() + "'" : std::string("no scene"));
+    if (!found && findRefusal(scene)) {
+        engine.loadScene(scene); // the data error panel in its place
+        return false;
+    }
     if (!found) {
         Log::error("scenes: no gameplay scene '" + std::string(scene) + "'" + staying);
         return false;

@@ -68,7 +68,8 @@ int printDataCheck(std::ostream& out);
 int levelCount(std::string_view scene);
 
 // Loads `scene` when it has level data for `levelIndex`; otherwise logs a line naming
-// the mode and the index and returns false, and the current scene stays.
+// the mode and the index and returns false, and the current scene stays. A scene whose
+// data was refused returns false too, with the data error panel on its way instead.
 bool loadGameplayLevel(Engine& engine, std::string_view scene, int levelIndex);
 
 // The gameplay scene built last in this run (what a restart from the result screen

@@ -218,6 +218,8 @@ TEST_F(SpoiltData, ALicenceFileOfAnotherModeKeepsLicenceModeOut) {
     EXPECT_TRUE(engine.hasScene("Day"));
     EXPECT_TRUE(engine.hasScene("Car_Parking"));
     EXPECT_FALSE(loadGameplayLevel(engine, "License Mode", 0));
+    frame();
+    EXPECT_EQ(sceneName(), kDataErrorScene);
 }
 
 TEST_F(SpoiltData, ABadCarFileKeepsEveryGameplaySceneOut) {
