@@ -112,6 +112,16 @@ const Broken kBroken[] = {
          return t.file("cars.json") + ": cannot be read";
      },
      "Car_Parking", "cars.json"},
+    {"a start off the road (the data check only)",
+     [](DataErrors& t) {
+         t.editJson("levels/license.json", [](Json& j) {
+             j["levels"][2]["start"]["position"] = {900, 0, 900};
+         });
+         return t.file("levels/license.json") +
+                ": levels[2].start: the start at (900.0, 900.0) is off every road surface of "
+                "License Mode";
+     },
+     nullptr, nullptr},
     {"a map button without its level (the data check only)",
      [](DataErrors& t) {
          t.editJson("levels/license.json", [](Json& j) { j["levels"].erase(19); });
