@@ -10,6 +10,7 @@
 #include "data/settings.h"
 #include "garage/vehicle_selection.h"
 #include "menus/sound_bank.h"
+#include "scenes/scenes.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,6 +43,7 @@ bool readFile(const std::filesystem::path& file, std::string& text) {
 int runApp(int argc, char** argv) {
     RunOptions options;
     if (auto status = parseOptions(argc, argv, options)) return *status;
+    if (options.checkData) return printDataCheck(std::cout);
     // A script's temporary data folder goes when the run ends, however it ends.
     struct RemoveTemporaryData {
         const RunOptions& o;

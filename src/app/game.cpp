@@ -179,7 +179,8 @@ namespace {
 
 bool loadFirstScene(Engine& e, const RunOptions& options) {
     if (!options.scene.empty()) {
-        if (!e.hasScene(options.scene)) {
+        // A refused gameplay scene starts on the panel that says why.
+        if (!e.hasScene(options.scene) && !sceneRefusal(options.scene)) {
             std::cerr << "--scene: no scene named '" << options.scene << "'";
             const auto names = e.sceneNames();
             if (!names.empty()) {

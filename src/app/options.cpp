@@ -35,10 +35,12 @@ std::optional<int> side(const std::string& flag, const std::string& text) {
 
 const char* const kHelpFooter = R"(
 Exit status: 0 the run ended normally (a script: every line ran); 1 a script's expectation
-or command failed, or the store could not be saved; 2 the command line, the settings file
-or the script did not parse.
+or command failed, a script ran on data the game refused, the store could not be saved, or
+--check-data found a problem; 2 the command line, the settings file or the script did not
+parse.
 Scenes for --scene: 'Splash' 'Garage_Baked' 'Lessons_Cutscene' 'Day' 'Car_Parking' 'Airport'
-'License Mode' 'Self Creative Mode' 'GameOver' (quote names with spaces).)";
+'License Mode' 'Self Creative Mode' 'GameOver' 'Data Error' (quote names with spaces; a
+gameplay scene whose data was refused starts on 'Data Error', which says why).)";
 
 } // namespace
 
@@ -67,6 +69,9 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_option("--date", date, "fix the calendar date (YYYY-MM-DD) that daily rewards read");
     cli.add_flag("--quiet", o.quiet, "write log lines to the log file only");
     cli.add_flag("--mute", o.mute, "play no sound (a windowed run opens no audio device)");
+    cli.add_flag("--check-data", o.checkData,
+                 "check every data file the game reads (KERBSIDE_DATA or the built-in folder), "
+                 "print each problem as file:line:column: field: reason, and exit (1 if any)");
     cli.add_flag("--keep-data", o.keepData,
                  "a --script run without --data-dir keeps its temporary data folder");
     try {

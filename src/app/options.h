@@ -25,6 +25,8 @@ struct RunOptions {
     std::optional<CalendarDate> date;
     bool quiet = false; // log lines go only to the log file
     bool mute = false;  // a windowed run opens no sound device
+    // Check every data file the game reads, print the problems and exit.
+    bool checkData = false;
     // A script run without --data-dir plays in a fresh folder of its own, never the player's
     // save; it is removed at exit unless keepData.
     bool temporaryDataDir = false;

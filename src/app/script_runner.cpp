@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "prefs/prefs.h"
 #include "render/render_backend.h"
+#include "scenes/scenes.h"
 #include "state/keys.h"
 #include "text/number_format.h"
 #include "ui/text.h"
@@ -152,12 +153,32 @@ const char* kindName(ArgKind k) {
 // [SECTION] Running a script and advancing time
 
 int ScriptRunner::run(const Script& script) {
+    // Data the game refused fails the run, whether the script reached the scene it keeps
+    // out or not; so does a load that ended on the data error panel.
+    const auto dataErrors = [] {
+        std::vector<std::string> lines;
+        for (const SceneRefusal& r : refusedScenes())
+            lines.push_back(r.message());
+        for (const SceneRefusal& r : dataErrorsShown())
+            if (std::find(lines.begin(), lines.end(), r.message()) == lines.end())
+                lines.push_back(r.message());
+        return lines;
+    };
     for (const ScriptCommand& c : script.commands) {
         std::string failure;
         if (!execute(c, failure)) {
             out_ << "line " << c.line << ": " << c.source << "\n  " << failure << "\n";
+            if (c.kind != ScriptCommandKind::Load)
+                for (const std::string& line : dataErrors())
+                    out_ << "  " << line << "\n";
             return 1;
         }
+    }
+    if (const std::vector<std::string> lines = dataErrors(); !lines.empty()) {
+        out_ << "the game's data was refused:\n";
+        for (const std::string& line : lines)
+            out_ << "  " << line << "\n";
+        return 1;
     }
     return 0;
 }
@@ -209,6 +230,12 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
 
     switch (c.kind) {
     case ScriptCommandKind::Load:
+        if (const DataError* refused = sceneRefusal(c.target)) {
+            engine.loadScene(c.target); // the data error panel, as a player would see it
+            game_.frame();
+            failure = "scene '" + c.target + "' was refused: " + refused->message();
+            return false;
+        }
         if (!engine.hasScene(c.target)) {
             failure = "no scene named '" + c.target + "'";
             return false;

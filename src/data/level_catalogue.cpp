@@ -23,12 +23,16 @@ constexpr std::size_t kLessonCount = 30;
 constexpr std::size_t kParkingCount = 30;
 constexpr std::size_t kLicenseCount = 20;
 
+// What a load found wrong, one DataError a fault, for the data check.
+using Problems = std::vector<DataError>;
+
 // Reads and parses one file; logs and returns false when it cannot.
-bool readJson(const std::string& path, Json& out) {
+bool readJson(const std::string& path, Json& out, Problems& problems) {
     std::string text;
     DataError error;
     if (!readTextFile(path, text, error) || !parseJsonText(text, path, out, error)) {
         Log::error("level catalogue: " + error.message());
+        problems.push_back(error);
         return false;
     }
     return true;
@@ -62,9 +66,9 @@ bool signPicture(JsonFields& r, const Json& o, const std::string& at, std::strin
     return true;
 }
 
-std::vector<LessonText> loadLessons(const std::string& path) {
+std::vector<LessonText> loadLessons(const std::string& path, Problems& problems) {
     Json doc;
-    if (!readJson(path, doc)) return {};
+    if (!readJson(path, doc, problems)) return {};
     JsonFields r(path);
     std::vector<LessonText> lessons;
     if (const Json* list = fixedArray(r, doc, "lessons", kLessonCount)) {
@@ -79,6 +83,7 @@ std::vector<LessonText> loadLessons(const std::string& path) {
     }
     if (!r.ok()) {
         Log::error("level catalogue: " + r.error().message() + "; no lesson texts");
+        problems.push_back(r.error());
         return {};
     }
     return lessons;
@@ -95,7 +100,8 @@ LevelEnvironment environmentNamed(std::string_view name) {
 // at the airport or in the open area (the loading panel routes nothing else). A map with a
 // fault is left empty, the others still load.
 std::vector<MapButton> loadMap(const Json& doc, const std::string& path, std::string_view key,
-                               std::size_t count, std::initializer_list<std::string_view> allowed) {
+                               std::size_t count, std::initializer_list<std::string_view> allowed,
+                               Problems& problems) {
     JsonFields r(path);
     std::vector<MapButton> buttons;
     if (const Json* list = fixedArray(r, doc, key, count)) {
@@ -113,6 +119,7 @@ std::vector<MapButton> loadMap(const Json& doc, const std::string& path, std::st
     if (!r.ok()) {
         Log::error("level catalogue: " + r.error().message() + "; the " + std::string(key) +
                    " map has no levels");
+        problems.push_back(r.error());
         return {};
     }
     return buttons;
@@ -121,43 +128,50 @@ std::vector<MapButton> loadMap(const Json& doc, const std::string& path, std::st
 // The parking level file lays out even levels in the open area and odd ones at the
 // airport, and the result screen restarts a level where its map entry says it is played,
 // so a map that disagreed with the layout would move a level elsewhere on a restart.
-void checkParkingPlaces(std::vector<MapButton>& parking, const std::string& path) {
+void checkParkingPlaces(std::vector<MapButton>& parking, const std::string& path,
+                        Problems& problems) {
     for (std::size_t i = 0; i < parking.size(); ++i) {
         const bool airport = parking[i].environment == LevelEnvironment::airport;
         if (airport != (i % 2 == 1)) {
-            Log::error("level catalogue: " + path + ": parking[" + std::to_string(i) +
-                       "].environment: " + (i % 2 ? "odd" : "even") +
-                       " parking levels are played " +
-                       (i % 2 ? "at the airport" : "in the open area") +
-                       "; the parking map has no levels");
+            const DataError error{path, JsonFields::index("parking", i) + ".environment",
+                                  std::string(i % 2 ? "odd" : "even") +
+                                      " parking levels are played " +
+                                      (i % 2 ? "at the airport" : "in the open area")};
+            Log::error("level catalogue: " + error.message() + "; the parking map has no levels");
+            problems.push_back(error);
             parking.clear();
             return;
         }
     }
 }
 
-LevelCatalogue load(const std::filesystem::path& dir) {
+} // namespace
+
+LevelCatalogue loadLevelCatalogue(const std::filesystem::path& dir,
+                                  std::vector<DataError>& problems) {
     LevelCatalogue c;
-    c.lessons = loadLessons((dir / "lessons.json").string());
+    c.lessons = loadLessons((dir / "lessons.json").string(), problems);
     const std::string maps = (dir / "level_maps.json").string();
     Json doc;
-    if (readJson(maps, doc)) {
-        c.lessonMap = loadMap(doc, maps, "lessons", kLessonCount, {"DAY", "NIGHT"});
-        c.parkingMap = loadMap(doc, maps, "parking", kParkingCount, {"airport", "openArea"});
-        checkParkingPlaces(c.parkingMap, maps);
-        c.licenseMap = loadMap(doc, maps, "license", kLicenseCount, {"DAY", "NIGHT"});
+    if (readJson(maps, doc, problems)) {
+        c.lessonMap = loadMap(doc, maps, "lessons", kLessonCount, {"DAY", "NIGHT"}, problems);
+        c.parkingMap =
+            loadMap(doc, maps, "parking", kParkingCount, {"airport", "openArea"}, problems);
+        checkParkingPlaces(c.parkingMap, maps, problems);
+        c.licenseMap = loadMap(doc, maps, "license", kLicenseCount, {"DAY", "NIGHT"}, problems);
     }
     return c;
 }
-
-} // namespace
 
 const LevelCatalogue& levelCatalogue() {
     // One catalogue per data directory, read the first time it is asked for.
     static std::map<std::filesystem::path, LevelCatalogue> loaded;
     const std::filesystem::path dir = dataDirectory();
     auto it = loaded.find(dir);
-    if (it == loaded.end()) it = loaded.emplace(dir, load(dir)).first;
+    if (it == loaded.end()) {
+        std::vector<DataError> logged; // each is in the log already
+        it = loaded.emplace(dir, loadLevelCatalogue(dir, logged)).first;
+    }
     return it->second;
 }
 

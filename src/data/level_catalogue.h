@@ -4,7 +4,10 @@
 // (level_maps.json). Loaded once; a file that does not load leaves its part empty and the
 // reason in the log.
 
+#include "data/data_error.h"
 #include "state/level_environment.h"
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -31,5 +34,9 @@ struct LevelCatalogue {
 
 // The catalogue of the data directory in use (dataDirectory()).
 const LevelCatalogue& levelCatalogue();
+
+// Reads the catalogue of `dir` afresh; every fault is logged and added to `problems`.
+LevelCatalogue loadLevelCatalogue(const std::filesystem::path& dir,
+                                  std::vector<DataError>& problems);
 
 } // namespace kb

@@ -17,8 +17,8 @@
 namespace kb {
 
 KB_REGISTER(LoadingPanel, KB_OP(startLoading), KB_OP(LoadComplete), KB_OP(gamePlayMethod),
-            KB_FIELD(loading), KB_FIELD(loadingStay), KB_FIELD(dialouge), KB_FIELD(loadingBar),
-            KB_FIELD(okButton))
+            KB_FIELD(loading), KB_FIELD(loadingStay), KB_FIELD(fullFor), KB_FIELD(dialouge),
+            KB_FIELD(loadingBar), KB_FIELD(okButton))
 
 namespace {
 
@@ -145,6 +145,7 @@ void LoadingPanel::startLoading() {
     show(okButton ? &okButton->gameObject() : nullptr, false);
     show(loadingBar, true);
     loading = true;
+    fullFor = -1;
 }
 
 void LoadingPanel::fixedUpdate() {
@@ -158,7 +159,27 @@ void LoadingPanel::fixedUpdate() {
 void LoadingPanel::LoadComplete() {
     const std::string next =
         routeFor(prefs().getFloat(keys::Mode), levelIndex(), activeSceneName(engine()));
+    routed_ = next;
+    fullFor = 0; // the switch comes at the end of this frame, or the bound runs out
     if (!next.empty()) engine().loadScene(next);
+}
+
+void LoadingPanel::update() {
+    if (fullFor < 0) return;
+    fullFor += Time::unscaledDeltaTime();
+    if (fullFor >= kStuckSeconds) failStuckLoad();
+}
+
+void LoadingPanel::failStuckLoad() {
+    fullFor = -1;
+    const std::string reason =
+        "the loading bar was full for " + formatNumber(kStuckSeconds, "f0") +
+        " s and no scene was loaded (mode " +
+        std::to_string(static_cast<int>(prefs().getFloat(keys::Mode))) + ", level " +
+        std::to_string(levelIndex() + 1) + ", " +
+        (routed_.empty() ? std::string("no scene routed") : "routed to '" + routed_ + "'") + ")";
+    Log::error("LoadingPanel: " + reason);
+    if (loadingStuck) loadingStuck(engine(), routed_, reason);
 }
 
 void LoadingPanel::gamePlayMethod() {

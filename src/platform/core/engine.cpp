@@ -292,8 +292,15 @@ std::vector<std::string> Engine::sceneNames() const {
     return out;
 }
 
+std::string Engine::standInFor(std::string_view name) const {
+    std::string instead = sceneInPlaceOf ? sceneInPlaceOf(name) : std::string();
+    return hasScene(instead) ? instead : std::string();
+}
+
 bool Engine::loadScene(std::string_view name) {
     if (!hasScene(name)) {
+        if (const std::string instead = standInFor(name); !instead.empty())
+            return loadScene(instead);
         Log::error("loadScene: no scene named '" + std::string(name) + "' is registered; " +
                    (scene_ ? "'" + scene_->name() + "' stays" : std::string("nothing is loaded")));
         return false;
@@ -306,6 +313,8 @@ bool Engine::loadScene(std::string_view name) {
 bool Engine::loadSceneNow(std::string_view name) {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) {
+        if (const std::string instead = standInFor(name); !instead.empty())
+            return loadSceneNow(instead);
         Log::error("loadScene: no scene named '" + std::string(name) + "' is registered; " +
                    (scene_ ? "'" + scene_->name() + "' stays" : std::string("nothing is loaded")));
         return false;

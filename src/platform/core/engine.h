@@ -106,6 +106,10 @@ public:
     std::string_view pendingScene() const { return pending_; }
     // Called with the name of every scene that went live.
     std::function<void(const std::string&)> onSceneLoaded;
+    // Asked, by both loads, for a name that is not registered: a registered scene to load
+    // in its place (a game's scene that says why the asked one is missing), or empty to
+    // refuse the load.
+    std::function<std::string(std::string_view name)> sceneInPlaceOf;
 
     // Destroys the scene and the persistent objects (onDisable/onDestroy run) while the
     // systems are still there; the app calls it before it takes the systems down.
@@ -193,6 +197,7 @@ private:
     void destroyNow(GameObject& object);
     void destroyBehaviourNow(Behaviour& behaviour);
     void unloadScene();
+    std::string standInFor(std::string_view name) const; // sceneInPlaceOf, if registered
     void forgetBehaviour(const Behaviour& behaviour);
 
     GameClock clock_;

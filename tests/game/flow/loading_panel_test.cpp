@@ -43,7 +43,10 @@ struct LoadingPanelTest : test::FlowFixture {
         for (const char* name : {"Day", "Car_Parking", "Lessons_Cutscene"})
             engine.registerScene(name, [](Scene&) {});
     }
-    ~LoadingPanelTest() override { LoadingPanel::levelEnvironment = nullptr; }
+    ~LoadingPanelTest() override {
+        LoadingPanel::levelEnvironment = nullptr;
+        LoadingPanel::loadingStuck = nullptr;
+    }
 
     void setPlay(float mode, float level, int fromGarage = 1) {
         prefs().setFloat(keys::Mode, mode);
@@ -233,6 +236,39 @@ TEST_F(LoadingPanelTest, CutsceneSceneRunsItsBarIntoDay) {
     EXPECT_EQ(sceneName(), "Lessons_Cutscene");
     step();
     EXPECT_EQ(sceneName(), "Day");
+}
+
+// A full bar whose scene never comes (no routing row, or a scene the loader refuses)
+// hands over to loadingStuck once, after kStuckSeconds, instead of waiting for ever.
+TEST_F(LoadingPanelTest, AFullBarWithNoSceneSwitchFailsAfterItsBound) {
+    struct StuckCase {
+        float mode;
+        float level;
+        const char* routed; // what loadingStuck is told was asked for
+    };
+    std::vector<std::string> stuck;
+    LoadingPanel::loadingStuck = [&](Engine&, std::string_view scene, const std::string& why) {
+        stuck.push_back(std::string(scene) + " | " + why);
+    };
+    for (const StuckCase& c : {StuckCase{1, 2, ""}, StuckCase{3, 4, "License Mode"}}) {
+        SCOPED_TRACE(c.mode);
+        stuck.clear();
+        setPlay(c.mode, c.level);
+        loadPanelScene("Garage_Baked");
+        step(140); // the bar is full
+        EXPECT_FALSE(panel->loading);
+        const int boundSteps = int(LoadingPanel::kStuckSeconds / engine.clock().fixedDeltaTime);
+        step(boundSteps - 2);
+        EXPECT_TRUE(stuck.empty());
+        step(4);
+        ASSERT_EQ(stuck.size(), 1u);
+        EXPECT_EQ(stuck[0].substr(0, stuck[0].find(" | ")), c.routed);
+        EXPECT_NE(stuck[0].find("full for 5 s and no scene was loaded"), std::string::npos)
+            << stuck[0];
+        step(600); // once only
+        EXPECT_EQ(stuck.size(), 1u);
+        EXPECT_EQ(sceneName(), "Garage_Baked");
+    }
 }
 
 TEST(LoadingPanelLevels, CutsceneLevels) {

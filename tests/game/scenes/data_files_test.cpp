@@ -189,7 +189,7 @@ struct SpoiltData : test::SceneRun {
     void spoil(const char* file, const std::string& text) { std::ofstream(dir / file) << text; }
 };
 
-TEST_F(SpoiltData, ABadLevelFileKeepsItsScenesOutAndTheGameWhereItWas) {
+TEST_F(SpoiltData, ABadLevelFileKeepsItsScenesOutAndShowsWhyInstead) {
     Json parking = readData("levels/parking.json");
     parking["levels"][2]["boxes"][0]["kind"] = "round";
     spoil("levels/parking.json", parking.dump());
@@ -202,9 +202,9 @@ TEST_F(SpoiltData, ABadLevelFileKeepsItsScenesOutAndTheGameWhereItWas) {
     EXPECT_FALSE(engine.hasScene("Car_Parking"));
     EXPECT_FALSE(engine.hasScene("Airport"));
     play("Day", 0, 0);
-    EXPECT_FALSE(engine.loadScene("Car_Parking"));
+    EXPECT_TRUE(engine.loadScene("Car_Parking")); // the data error scene in its place
     frame();
-    EXPECT_EQ(sceneName(), "Day");
+    EXPECT_EQ(sceneName(), kDataErrorScene);
 }
 
 TEST_F(SpoiltData, ALicenceFileOfAnotherModeKeepsLicenceModeOut) {
@@ -218,6 +218,8 @@ TEST_F(SpoiltData, ALicenceFileOfAnotherModeKeepsLicenceModeOut) {
     EXPECT_TRUE(engine.hasScene("Day"));
     EXPECT_TRUE(engine.hasScene("Car_Parking"));
     EXPECT_FALSE(loadGameplayLevel(engine, "License Mode", 0));
+    frame();
+    EXPECT_EQ(sceneName(), kDataErrorScene);
 }
 
 TEST_F(SpoiltData, ABadCarFileKeepsEveryGameplaySceneOut) {

@@ -199,4 +199,36 @@ TEST_F(LifecycleFixture, TransformsComposeThroughParents) {
     EXPECT_EQ(c.parent(), nullptr);
 }
 
+// A name that is not registered is refused, unless the game's stand-in hook names a
+// registered scene to load in its place; both loads ask it, registered names never do.
+TEST_F(LifecycleFixture, AnUnknownSceneLoadsItsStandInOrIsRefused) {
+    engine.registerScene("Here", [](Scene&) {});
+    engine.registerScene("Why", [](Scene&) {});
+    std::vector<std::string> asked;
+    engine.sceneInPlaceOf = [&](std::string_view name) -> std::string {
+        asked.emplace_back(name);
+        if (name == "Broken") return "Why";
+        if (name == "Odd") return "Nowhere"; // not registered: no stand-in
+        return {};
+    };
+    struct Case {
+        const char* name;
+        bool now;
+        bool accepted;
+        const char* scene; // afterwards
+    };
+    for (const Case& c : {Case{"Broken", false, true, "Why"}, Case{"Broken", true, true, "Why"},
+                          Case{"Odd", false, false, "Here"}, Case{"Missing", true, false, "Here"},
+                          Case{"Here", false, true, "Here"}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.now ? " now" : ""));
+        ASSERT_TRUE(engine.loadSceneNow("Here"));
+        asked.clear();
+        EXPECT_EQ(c.now ? engine.loadSceneNow(c.name) : engine.loadScene(c.name), c.accepted);
+        engine.runFrame(0.02f);
+        EXPECT_EQ(engine.activeScene()->name(), c.scene);
+        EXPECT_EQ(asked, std::string(c.name) == "Here" ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{c.name});
+    }
+}
+
 } // namespace
