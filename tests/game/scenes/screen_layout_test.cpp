@@ -9,6 +9,7 @@
 #include "flow/mode_selection.h"
 #include "menus/setting_manager.h"
 #include "menus/ui_manager.h"
+#include "modes/neon_finish.h"
 #include "modes/parking.h"
 #include "play/game_play_manager.h"
 #include "results/win_lose_canvas.h"
@@ -182,6 +183,13 @@ TEST_P(ScreenLayout, TheBoxCounterShowsTheLevelsBoxesFromTheStart) {
         GamePlayManager::instance->pressContinue();
         seconds(2);
         EXPECT_EQ(counter->getComponentInChildren<Text>()->text, c.count);
+        // A lone neon box has no sequence to count it: its finish fills the counter.
+        if (auto* neon =
+                GamePlayManager::instance->currentMission->getComponentInChildren<NeonFinish>(true);
+            neon && !Parking::instance) {
+            neon->startParkedCutscene();
+            EXPECT_EQ(counter->getComponentInChildren<Text>()->text, "1/1");
+        }
     }
 }
 
