@@ -68,8 +68,12 @@ GameObject* ModeSelection::buttonChild(int mode, int child) const {
 }
 
 void ModeSelection::showOpenLook(int mode) {
-    show(buttonChild(mode, 0), true);
-    show(buttonChild(mode, 1), false);
+    showLook(mode, true);
+}
+
+void ModeSelection::showLook(int mode, bool open) {
+    show(buttonChild(mode, 0), open);
+    show(buttonChild(mode, 1), !open);
 }
 
 void ModeSelection::showOffer(int mode) {
@@ -87,9 +91,10 @@ void ModeSelection::onEnable() {
                  p.getFloat(keys::SelfCreativeMission) / 30);
     showProgress(licenseModeCompletionBar, licenseModePercent,
                  p.getFloat(keys::LevelMode3Cleared) / 20);
-    // Lessons and self-creative keep the looks they were built with.
-    if (isOpen(1)) showOpenLook(1);
-    if (isOpen(3)) showOpenLook(3);
+    // Lessons keep the look they were built with; a locked mode shows its lock, never
+    // its open badge.
+    for (int mode = 1; mode <= 3; ++mode)
+        showLook(mode, isOpen(mode));
 }
 
 void ModeSelection::selectMode(int modeNum) {

@@ -1,9 +1,9 @@
 #pragma once
 // The garage's mode panel: the four modes (lessons, parking, self-creative, licence) with
-// their progress, each opened when its unlock condition holds, and otherwise offered for
-// one rewarded video. Parking opens with five cleared lessons, self-creative and licence
-// with five cleared parking levels, or each by its ModeUnlock key. A mode once opened stays
-// open.
+// their progress, each opened when its unlock condition holds; a locked press shows the
+// mode's unlock offer (a rewarded video where the build can play one, else how it opens). Parking
+// opens with five cleared lessons, self-creative and licence with five cleared parking levels, or
+// each by its ModeUnlock key. A mode once opened stays open.
 
 #include "core/core.h"
 
@@ -34,7 +34,7 @@ public:
     Text* licenseModePercent = nullptr;
 
     void awake() override;
-    // Hides the offers, fills the progress bars, opens the looks of the open modes.
+    // Hides the offers, fills the progress bars, shows each mode's open or lock look.
     void onEnable() override;
 
     // The four mode buttons pass 0 to 3: opens the mode, or shows its unlock offer.
@@ -57,6 +57,7 @@ private:
     GameObject* modeButton(int mode) const;
     GameObject* buttonChild(int mode, int child) const; // -1: the last child
     void showOpenLook(int mode);
+    void showLook(int mode, bool open); // the open look, else the lock look
     void showOffer(int mode);
 };
 

@@ -37,6 +37,14 @@ const Color kWhite{1, 1, 1, 1};
 const Color kSelectedIcon{4.0f / 255.0f, 17.0f / 255.0f, 25.0f / 255.0f, 1};
 constexpr std::string_view kGarageScene = "Garage_Baked";
 
+// An icon and the pictures drawn on it (a joystick's knob) take one colour.
+void tintIcon(Image* icon, Color color) {
+    if (!icon) return;
+    icon->color = color;
+    for (GameObject* part : icon->gameObject().children())
+        if (auto* picture = part->getComponent<Image>()) picture->color = color;
+}
+
 void showImage(Image* image, bool shown) {
     if (image) image->gameObject().setActive(shown);
 }
@@ -293,7 +301,7 @@ void SettingManager::highlightControl(int index) {
         if (Image* button = controlImages[i] ? controlImages[i]->getComponent<Image>() : nullptr)
             button->sprite = greyButtonSprite;
     for (Image* icon : controlWhiteImages)
-        if (icon) icon->color = kWhite;
+        tintIcon(icon, kWhite);
     if (index < 0 || index >= int(controlImages.size())) {
         Log::warning("SettingManager: no control button " + std::to_string(index) +
                      " to highlight");
@@ -302,8 +310,7 @@ void SettingManager::highlightControl(int index) {
     if (Image* button =
             controlImages[index] ? controlImages[index]->getComponent<Image>() : nullptr)
         button->sprite = yellowButtonSprite;
-    if (index < int(controlWhiteImages.size()) && controlWhiteImages[index])
-        controlWhiteImages[index]->color = kSelectedIcon;
+    if (index < int(controlWhiteImages.size())) tintIcon(controlWhiteImages[index], kSelectedIcon);
 }
 
 void SettingManager::setIconsMirrored(bool mirrored) {

@@ -1,6 +1,7 @@
 #include "modes/parking.h"
 
 #include "modes/classic_parking_spot.h"
+#include "modes/neon_finish.h"
 #include "physics/box_collider.h"
 #include "physics/rigid_body.h"
 #include "play/arrow_manager.h"
@@ -21,6 +22,8 @@ namespace kb {
 
 KB_REGISTER(Parking, KB_OP(nextSpot), KB_OP(makeGreen), KB_FIELD(currentSpot),
             KB_FIELD(useArrowHelp), KB_FIELD(isMultiParking), KB_INSTANCE(instance))
+
+KB_REGISTER(ParkingCountLabel)
 
 namespace {
 
@@ -43,6 +46,16 @@ void Parking::awake() {
     setSpotGate(currentSpot, true);
     targetSpot(currentSpot);
     parking::setCountText(0, spotCount());
+}
+
+void ParkingCountLabel::onEnable() {
+    // A sequence already awake knows how far the player got; otherwise nothing is done yet.
+    if (Parking* sequence = Parking::instance.get()) {
+        parking::setCountText(sequence->currentSpot, sequence->spotCount());
+        return;
+    }
+    const GamePlayManager* gm = GamePlayManager::instance.get();
+    parking::setCountText(0, parking::boxCount(gm ? gm->currentMission : nullptr));
 }
 
 GameObject* Parking::spot(int index) const {
@@ -230,8 +243,24 @@ void setCountText(int done, int total) {
         label->text = std::to_string(done) + "/" + std::to_string(total);
 }
 
+int boxCount(const GameObject* mission) {
+    if (!mission) return 0;
+    if (const auto* sequence = mission->getComponentInChildren<Parking>(true))
+        return sequence->spotCount();
+    if (mission->getComponentInChildren<NeonFinish>(true) ||
+        mission->getComponentInChildren<ClassicParkingSpot>(true))
+        return 1;
+    return 0;
+}
+
 void startFinishScene(Behaviour& owner) {
     hideParkingBar();
+    // A lone box has no sequence to count it: the counter reads full as the glide starts.
+    if (!Parking::instance) {
+        GamePlayManager* gm = GamePlayManager::instance.get();
+        const int boxes = boxCount(gm ? gm->currentMission : nullptr);
+        if (boxes > 0) setCountText(boxes, boxes);
+    }
     GamePlayManager* gm = manager("finish scene");
     CamLerp* lerp = gm ? gm->camLerp : nullptr;
     if (!lerp) lerp = CamLerp::instance.get();

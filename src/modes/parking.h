@@ -2,7 +2,7 @@
 // The box sequence of a multi-box parking level: one box is the target at a time; when
 // its fill bar runs full the next box lights up, until the last one ends the level.
 // Also the helpers every parking box shares: the car's damping, the fill bar on screen,
-// the box counter and the finish scene.
+// the box counter and the finish scene, and the counter's own label behaviour.
 
 #include "core/core.h"
 #include "render/material.h"
@@ -47,6 +47,15 @@ private:
     GameObject* spot(int index) const;
 };
 
+// The box counter's label: each time the counter is shown it reads the level's real count,
+// "0/N", also before the parking zone (and so its sequence) wakes: on a route level the
+// zone appears only after the last checkpoint.
+class ParkingCountLabel : public Behaviour {
+    KB_BEHAVIOUR(ParkingCountLabel)
+public:
+    void onEnable() override;
+};
+
 // What the boxes share. Each call logs and does nothing when its scene object is absent.
 namespace parking {
 
@@ -67,6 +76,9 @@ void hideParkingBar();
 void playCountAnimation();
 // The label under parkingCount, e.g. "1/3".
 void setCountText(int done, int total);
+// The boxes of a level's mission object: its sequence's boxes, else 1 for a lone box
+// (neon or classic), else 0.
+int boxCount(const GameObject* mission);
 // The camera glide around the parked car; `owner` schedules "carParked" after 4 s.
 void startFinishScene(Behaviour& owner);
 // Ends the level through the gameplay manager.

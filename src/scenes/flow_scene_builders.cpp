@@ -113,8 +113,9 @@ void buildSplashScene(Scene& s) {
     driver.fadeOut->raycastTarget = false;
     fade.setActive(false);
 
+    // Opaque: the splash's logo must not show through the notice's text.
     GameObject& privacy = fullScreen(s, &root, "PrivacyPolicyPanel");
-    image(privacy, Color{0, 0, 0, 0.85f});
+    image(privacy, Color{0.02f, 0.03f, 0.05f, 1});
     label(s, &privacy, "Title", {0, 250}, {1400, 100}, "PRIVACY POLICY", 64);
     label(s, &privacy, "Body", {0, 60}, {1400, 220},
           "Kerbside stores your progress and settings on this device. Read our privacy "

@@ -15,6 +15,7 @@
 #include "data/level_catalogue.h"
 #include "flow/loading_panel.h"
 #include "menus/setting_manager.h"
+#include "modes/parking.h"
 #include "play/game_play_manager.h"
 #include "render/animator.h"
 #include "rules/indicator_buttons.h"
@@ -174,7 +175,9 @@ void buildParkingProgress(Scene& s, Display& d) {
     GameObject& count = widget(s, d.root, "ParkingCount", kTopRight, {-150, -170}, {220, 90});
     image(count, {0, 0, 0, 0.5f});
     count.addComponent<Animator>().setStateLength("Parking Count Animation", 0.5f);
-    label(s, &count, "Label", kCentre, {0, 0}, {220, 90}, "0/0", 44);
+    // Written with the level's box count each time the counter shows.
+    count.addComponent<ParkingCountLabel>();
+    label(s, &count, "Label", kCentre, {0, 0}, {220, 90}, "", 44);
     gm.parkingCount = &count;
     count.setActive(false);
 
@@ -243,21 +246,30 @@ void buildPausePanel(Scene& s, Display& d) {
     GameObject& settingsObject = fullScreen(s, d.root, "Settings");
     auto& sm = settingsObject.addComponent<SettingManager>();
 
+    // Opaque: the paused driving display (controls, rule strip, badges) must not show
+    // through between the panel's tabs, sliders and buttons.
     GameObject& panel = fullScreen(s, &settingsObject, "PausePanel");
-    image(panel, {0, 0, 0, 0.8f});
+    image(panel, {0.05f, 0.06f, 0.08f, 1});
     sm.setting_PausePanel = &panel;
     label(s, &panel, "Title", kTop, {0, -80}, {600, 100}, "PAUSED", 64);
+    // The balance with its coin, as the garage shows it.
+    GameObject& coins = widget(s, &panel, "CoinDisplay", kTopRight, {-200, -80}, {300, 80});
+    image(coins, {0, 0, 0, 0.6f});
+    GameObject& coin = widget(s, &coins, "Coin", kCentre, {-110, 0}, {56, 56});
+    image(coin, {0.98f, 0.76f, 0.12f, 1}, "circle");
     sm.gamePlayPauseEarning =
-        &label(s, &panel, "Earning", kTopRight, {-200, -80}, {300, 80}, "0", 40).gameObject();
+        &label(s, &panel, "Earning", kTopRight, {-170, -80}, {220, 80}, "0", 40).gameObject();
 
+    // The object names keep the pages' first captions.
     static constexpr const char* kTabs[] = {"Sound", "Controls"};
+    static constexpr const char* kTabCaptions[] = {"SOUND", "CONTROLS"};
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -160.0f : 160.0f;
         GameObject& tab =
             widget(s, &panel, std::string(kTabs[i]) + "Tab", kTop, {x, -190}, {300, 80});
         image(tab, Color::clear()); // takes the taps; the looks are its children
         GameObject& off = widget(s, &tab, "Unselected", kCentre, {0, 0}, {300, 80});
-        sm.blackDialougesButtons.push_back(&image(off, {0.1f, 0.1f, 0.1f, 1}));
+        sm.blackDialougesButtons.push_back(&image(off, {0.18f, 0.19f, 0.22f, 1}));
         off.setActive(i != 0);
         GameObject& on = widget(s, &tab, "Selected", kCentre, {0, 0}, {300, 80});
         sm.yellowDialougeButton.push_back(&image(on, {0.9f, 0.55f, 0.05f, 1}));
@@ -266,7 +278,7 @@ void buildPausePanel(Scene& s, Display& d) {
         tab.addComponent<Button>().onClick.addListener([h, i] {
             if (h) h->OpenDialouge(i);
         });
-        label(s, &tab, "Text", kCentre, {0, 0}, {300, 80}, kTabs[i], 30);
+        label(s, &tab, "Text", kCentre, {0, 0}, {300, 80}, kTabCaptions[i], 30);
         GameObject& page =
             widget(s, &panel, std::string(kTabs[i]) + "Page", kCentre, {0, 20}, {1100, 420});
         sm.dialouges.push_back(&page);
@@ -279,20 +291,20 @@ void buildPausePanel(Scene& s, Display& d) {
     label(s, &soundPage, "MusicLabel", kCentre, {-330, -40}, {200, 50}, "MUSIC", 32);
 
     GameObject& controlsPage = *sm.dialouges[1];
-    // Indexed like the Controls setting: 0 arrows, 1 steering wheel, 2 joystick.
-    static constexpr const char* kControlTypes[] = {"ARROWS", "WHEEL", "JOYSTICK"};
+    // Indexed like the Controls setting; the object names are the panel's first captions.
+    static constexpr const char* kControlObjects[] = {"ControlARROWS", "ControlWHEEL",
+                                                      "ControlJOYSTICK"};
     for (int type = 0; type < 3; ++type) {
-        GameObject& b = widget(s, &controlsPage, std::string("Control") + kControlTypes[type],
-                               kCentre, {-260.0f + 260.0f * float(type), 90}, {240, 140});
+        GameObject& b = widget(s, &controlsPage, kControlObjects[type], kCentre,
+                               {-260.0f + 260.0f * float(type), 90}, {240, 140});
         image(b, Color::white(), "button_grey");
         const Handle<SettingManager> h(&sm);
         b.addComponent<Button>().onClick.addListener([h, type] {
             if (h) h->setPlayerControl(type);
         });
-        GameObject& icon = widget(s, &b, "Icon", kCentre, {0, 10}, {100, 100});
-        static constexpr const char* kIcons[] = {"arrow", "steering_wheel", "joystick_base"};
-        sm.controlWhiteImages.push_back(&image(icon, Color::white(), kIcons[type]));
-        label(s, &b, "Text", {0.5f, 0}, {0, 20}, {240, 40}, kControlTypes[type], 24);
+        sm.controlWhiteImages.push_back(&ui_build::controlIcon(s, &b, type, {0, 18}, 80));
+        label(s, &b, "Text", {0.5f, 0}, {0, 18}, {240, 32},
+              ui_build::kControlChoices[std::size_t(type)].caption, 24);
         sm.controlImages.push_back(&b);
     }
     sm.greyButtonSprite = "button_grey";
@@ -387,7 +399,9 @@ void buildPanels(Scene& s, Display& d, const LevelFile& levels) {
            onManager(gm, &GamePlayManager::levelPause));
 
     GameObject& cutsceneUi = fullScreen(s, d.root, "ParkedCutsceneUi");
-    label(s, &cutsceneUi, "Text", kTop, {0, -120}, {900, 100}, "PARKED!", 72);
+    // Below the middle, clear of the indicator arrows, the parking bar, the rule strip and
+    // the badges at the top and of the controls at the bottom.
+    label(s, &cutsceneUi, "Text", kCentre, {0, -200}, {900, 100}, "PARKED!", 72);
     gm.parkedCutsceneUi = &cutsceneUi;
     cutsceneUi.setActive(false);
 

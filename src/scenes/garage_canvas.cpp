@@ -45,11 +45,16 @@ using ui_build::fullScreen;
 using ui_build::image;
 using ui_build::label;
 using ui_build::on;
+using ui_build::pin;
 using ui_build::widget;
 
 // =====================================================================================
 // [SECTION] Helpers
 // =====================================================================================
+
+// The top bar and the bottom rows hold to their screen edges (see ui_build::pin).
+constexpr Vec2 kTopEdge{0.5f, 1};
+constexpr Vec2 kBottomEdge{0.5f, 0};
 
 constexpr Color kPanelColor{0.07f, 0.08f, 0.11f, 0.96f};
 constexpr Color kDim{0, 0, 0, 0.7f};
@@ -88,7 +93,7 @@ struct Canvas3 {
 
 void buildTopBar(Scene& s, Canvas3& c) {
     UIManager& hub = *c.hub;
-    GameObject& coins = widget(s, c.root, "CoinDisplay", {740, 480}, {360, 90});
+    GameObject& coins = pin(widget(s, c.root, "CoinDisplay", {740, 480}, {360, 90}), kTopEdge);
     image(coins, {0, 0, 0, 0.6f});
     GameObject& coin = widget(s, &coins, "Coin", {-135, 0}, {60, 60});
     image(coin, kYellow, "circle");
@@ -96,12 +101,12 @@ void buildTopBar(Scene& s, Canvas3& c) {
 
     Button& settingButton =
         button(s, c.root, "SettingButton", {-830, 480}, {220, 80}, "SETTINGS", kGrey, 32);
-    hub.settingButton = &settingButton.gameObject();
+    hub.settingButton = &pin(settingButton.gameObject(), kTopEdge);
     settingButton.onClick.addListener([] {
         if (SettingManager::instance) SettingManager::instance->openSettingPanel();
     });
     Button& shop = button(s, c.root, "ShopBtn", {740, 385}, {220, 70}, "SHOP", kYellow, 34);
-    hub.shopBtn = &shop.gameObject();
+    hub.shopBtn = &pin(shop.gameObject(), kTopEdge);
     shop.onClick.addListener([] {
         if (VehicleSelection::instance) VehicleSelection::instance->openShopPanel();
     });
@@ -120,7 +125,7 @@ VehicleSelection& buildCarPanel(Scene& s, Canvas3& c, const Cars& cars) {
     vs.moreAppsUrl = links().moreAppsUrl;
     vs.storeDetailsUrl = links().storeDetailsUrl;
 
-    GameObject& nameBar = widget(s, &panel, "NameBar", {0, 445}, {760, 110});
+    GameObject& nameBar = pin(widget(s, &panel, "NameBar", {0, 445}, {760, 110}), kTopEdge);
     image(nameBar, {0, 0, 0, 0.55f});
     std::string first = cars.names.empty() ? std::string() : cars.names.front();
     for (char& ch : first)
@@ -151,35 +156,39 @@ VehicleSelection& buildCarPanel(Scene& s, Canvas3& c, const Cars& cars) {
 
     Button& buy = button(s, &panel, "BuyButton", {0, -410}, {380, 120}, "BUY", kYellow, 52);
     buy.onClick.addListener(on(vs, &VehicleSelection::Buy));
-    vs.buyButton = &buy.gameObject();
+    vs.buyButton = &pin(buy.gameObject(), kBottomEdge);
     buy.gameObject().setActive(false);
 
     Button& play = button(s, &panel, "PlayButton", {640, -410}, {380, 130}, "PLAY", kGreen, 60);
     play.onClick.addListener(on(vs, &VehicleSelection::play));
-    vs.playButton = &play.gameObject();
+    vs.playButton = &pin(play.gameObject(), kBottomEdge);
     hub.playButton = vs.playButton;
 
     Button& customise =
         button(s, &panel, "CustomizeButton", {-660, -410}, {320, 100}, "CUSTOMISE", kGrey, 36);
     customise.onClick.addListener(on(vs, &VehicleSelection::Select));
-    vs.customizeButton = &customise.gameObject();
+    vs.customizeButton = &pin(customise.gameObject(), kBottomEdge);
     Button& upgrade =
         button(s, &panel, "UpgradeButton", {-310, -410}, {320, 100}, "UPGRADE", kGrey, 36);
     upgrade.onClick.addListener([] {
         AudioManager::playClick();
         Log::info("VehicleSelection: no upgrade screen in this build; Upgrade skipped");
     });
-    vs.upgradeButton = &upgrade.gameObject();
+    vs.upgradeButton = &pin(upgrade.gameObject(), kBottomEdge);
 
     Button& back = button(s, &panel, "BackButton", {-590, 480}, {200, 80}, "EXIT", kGrey, 32);
     back.onClick.addListener(on(vs, &VehicleSelection::Back));
+    pin(back.gameObject(), kTopEdge);
     Button& privacy =
         button(s, &panel, "PrivacyButton", {-230, -515}, {220, 50}, "PRIVACY", kGrey, 24);
     privacy.onClick.addListener(on(vs, &VehicleSelection::applyPrivacyPolicy));
+    pin(privacy.gameObject(), kBottomEdge);
     Button& more = button(s, &panel, "MoreApps", {0, -515}, {220, 50}, "MORE GAMES", kGrey, 24);
     more.onClick.addListener(on(vs, &VehicleSelection::moreApps));
+    pin(more.gameObject(), kBottomEdge);
     Button& rate = button(s, &panel, "RateUs", {230, -515}, {220, 50}, "RATE US", kGrey, 24);
     rate.onClick.addListener(on(vs, &VehicleSelection::rateUsYes));
+    pin(rate.gameObject(), kBottomEdge);
     return vs;
 }
 
@@ -282,19 +291,20 @@ void buildSettings(Scene& s, Canvas3& c) {
             .onClick.addListener(on(sm, op));
 
     GameObject& controlsPage = *sm.dialouges[1];
-    static constexpr const char* kControlTypes[] = {"BUTTONS", "WHEEL", "JOYSTICK"};
+    // Indexed like the Controls setting; the object names are the panel's first captions.
+    static constexpr const char* kControlObjects[] = {"ControlBUTTONS", "ControlWHEEL",
+                                                      "ControlJOYSTICK"};
     for (int type = 0; type < 3; ++type) {
-        GameObject& b = widget(s, &controlsPage, std::string("Control") + kControlTypes[type],
+        GameObject& b = widget(s, &controlsPage, kControlObjects[type],
                                {-330.0f + 330.0f * float(type), 80}, {290, 150});
         image(b, Color::white(), "button_grey");
         const Handle<SettingManager> h(&sm);
         b.addComponent<Button>().onClick.addListener([h, type] {
             if (h) h->setPlayerControl(type);
         });
-        GameObject& icon = widget(s, &b, "Icon", {0, 15}, {80, 80});
-        sm.controlWhiteImages.push_back(&image(icon, Color::white(), "circle"));
-        Text& t = label(s, &b, "Text", {0, -50}, {280, 40}, kControlTypes[type], 26);
-        t.color = Color::black();
+        sm.controlWhiteImages.push_back(&ui_build::controlIcon(s, &b, type, {0, 20}, 80));
+        label(s, &b, "Text", {0, -50}, {280, 40},
+              ui_build::kControlChoices[std::size_t(type)].caption, 26);
         sm.controlImages.push_back(&b);
     }
     sm.greyButtonSprite = "button_grey";

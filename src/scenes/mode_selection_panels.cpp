@@ -18,6 +18,7 @@
 #include "flow/parking_mode.h"
 #include "flow/scale_ui.h"
 #include "menus/ui_manager.h"
+#include "results/win_lose_canvas.h"
 #include "scenes/ui_build.h"
 #include "ui/button.h"
 #include "ui/image.h"
@@ -90,17 +91,17 @@ Image& bar(Scene& s, GameObject* parent, std::string name, Vec2 position, Vec2 s
 struct ModeLook {
     const char* object;
     const char* name;
-    bool builtOpen;    // the look it has before the panel decides (lessons, self-creative keep it)
+    bool builtOpen;    // the look it has before the panel decides (lessons keep it)
     const char* badge; // the open look's caption
+    const char* opens; // how a locked mode opens, shown when no video can open it
 };
 
-// The panel never changes the self-creative looks, so its open look is a badge that holds
-// whether the mode is open yet or not; a locked press shows the unlock offer.
+// A locked mode shows its lock until it opens (the panel sets the looks as it opens).
 constexpr std::array<ModeLook, 4> kModes{{
-    {"LessonMode", "LESSON MODE", true, "PLAY"},
-    {"ParkingMode", "PARKING MODE", false, "PLAY"},
-    {"SelfCreativeMode", "SELF CREATIVE MODE", true, "NEW"},
-    {"LicenseMode", "LICENSE MODE", false, "PLAY"},
+    {"LessonMode", "LESSON MODE", true, "PLAY", ""},
+    {"ParkingMode", "PARKING MODE", false, "PLAY", "OPENS AFTER 5 LESSONS"},
+    {"SelfCreativeMode", "SELF CREATIVE MODE", false, "NEW", "OPENS AFTER 5 PARKING LEVELS"},
+    {"LicenseMode", "LICENSE MODE", false, "PLAY", "OPENS AFTER 5 PARKING LEVELS"},
 }};
 
 // One mode button; its children are, in order: the open look, the lock look, the name, the
@@ -126,10 +127,15 @@ GameObject& modeButton(Scene& s, GameObject& panel, ModeSelection& selection, in
     completion = &bar(s, &progress, "Bar", {0, 20}, {340, 30}, kYellow);
     percent = &label(s, &progress, "Percent", {0, -25}, {340, 50}, "0%", 34);
 
+    // What a locked press shows: the video offer only in a build that can play one,
+    // otherwise how the mode opens by play.
     GameObject& offer = widget(s, &o, "UnlockOffer", {0, -215}, {400, 110});
     image(offer, kPanelColor, "rounded");
-    button(s, &offer, "Unlock", {0, 0}, {380, 90}, "UNLOCK WITH A VIDEO", kYellow, 30)
-        .onClick.addListener(on(selection, &ModeSelection::watchVideoToUnlockMode));
+    if (Win_Lose_Canvas::rewardedVideoAvailable())
+        button(s, &offer, "Unlock", {0, 0}, {380, 90}, "UNLOCK WITH A VIDEO", kYellow, 30)
+            .onClick.addListener(on(selection, &ModeSelection::watchVideoToUnlockMode));
+    else
+        label(s, &offer, "Opens", {0, 0}, {380, 90}, look.opens, 28);
     offer.setActive(false);
     return o;
 }

@@ -30,6 +30,15 @@ GameObject& widget(Scene& s, GameObject* parent, std::string name, Vec2 position
     return widget(s, parent, std::move(name), kCentre, position, size);
 }
 
+GameObject& pin(GameObject& o, Vec2 anchor) {
+    constexpr Vec2 kReference{1920, 1080};
+    auto* rect = o.getComponent<RectTransform>();
+    const Vec2 shift = anchor - kCentre;
+    rect->anchoredPosition -= Vec2{shift.x * kReference.x, shift.y * kReference.y};
+    rect->anchorMin = rect->anchorMax = anchor;
+    return o;
+}
+
 GameObject& fullScreen(Scene& s, GameObject* parent, std::string name) {
     GameObject& o = s.createObject(std::move(name), parent);
     o.addComponent<RectTransform>().stretchToParent();
@@ -66,6 +75,18 @@ Button& button(Scene& s, GameObject* parent, std::string name, Vec2 position, Ve
     auto& b = o.addComponent<Button>();
     label(s, &o, "Text", {0, 0}, size, std::move(caption), fontSize).color = textColor;
     return b;
+}
+
+Image& controlIcon(Scene& s, GameObject* parent, int type, Vec2 position, float side) {
+    const ControlChoice& choice = kControlChoices.at(std::size_t(type));
+    GameObject& o = widget(s, parent, "Icon", position, {side, side});
+    Image& icon = image(o, Color::white(), choice.icon);
+    icon.raycastTarget = false; // the button under it takes the tap
+    if (std::string_view(choice.icon) == "joystick_base") {
+        GameObject& knob = widget(s, &o, "Knob", {0, 0}, {side * 0.45f, side * 0.45f});
+        image(knob, Color::white(), "joystick_knob").raycastTarget = false;
+    }
+    return icon;
 }
 
 AudioManager& audioManager(Scene& s, std::string_view music, float musicVolume) {

@@ -109,6 +109,8 @@ TEST_F(MapsTest, ModesOpenByProgressOrByTheirUnlockKey) {
         ModeSelection& m = modes();
         EXPECT_EQ(m.modeButtons[1]->child(0)->activeSelf(), c.parking);
         EXPECT_EQ(m.modeButtons[1]->child(1)->activeSelf(), !c.parking);
+        EXPECT_EQ(m.modeButtons[2]->child(0)->activeSelf(), c.selfCreative);
+        EXPECT_EQ(m.modeButtons[2]->child(1)->activeSelf(), !c.selfCreative);
         EXPECT_EQ(m.modeButtons[3]->child(0)->activeSelf(), c.licence);
         EXPECT_EQ(m.modeButtons[3]->child(1)->activeSelf(), !c.licence);
 

@@ -5,41 +5,12 @@
 #include "results_fixture.h"
 
 #include "render/glyph_atlas.h"
-#include "ui/rect_transform.h"
+#include "support/screen_layout.h"
 
 using namespace kb;
 using namespace kb::test;
 
 namespace {
-
-bool inside(const Rect& a, const Rect& outer) {
-    constexpr float e = 0.5f;
-    return a.x >= outer.x - e && a.y >= outer.y - e && a.x + a.width <= outer.x + outer.width + e &&
-           a.y + a.height <= outer.y + outer.height + e;
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
-
-bool under(const GameObject& o, const GameObject& ancestor) {
-    for (const GameObject* p = o.parent(); p; p = p->parent())
-        if (p == &ancestor) return true;
-    return false;
-}
-
-Rect rectOf(const GameObject& o) {
-    return o.getComponent<RectTransform>()->screenRect();
-}
-
-void collect(GameObject& o, std::vector<GameObject*>& buttons, std::vector<GameObject*>& texts) {
-    if (!o.activeInHierarchy()) return;
-    if (o.getComponent<Button>()) buttons.push_back(&o);
-    if (const Text* t = o.getComponent<Text>(); t && !t->text.empty()) texts.push_back(&o);
-    for (GameObject* c : o.children())
-        collect(*c, buttons, texts);
-}
 
 struct ResultLayout : ResultsFixture {
     GlyphAtlas font;
