@@ -17,10 +17,21 @@ struct DataError {
 
     std::string message() const {
         std::string out = file;
-        if (line > 0)
-            out += ":" + std::to_string(line) + (column > 0 ? ":" + std::to_string(column) : "");
-        if (!field.empty()) out += ": " + field;
-        return out + ": " + reason;
+        if (line > 0) {
+            out += ':';
+            out += std::to_string(line);
+            if (column > 0) {
+                out += ':';
+                out += std::to_string(column);
+            }
+        }
+        if (!field.empty()) {
+            out += ": ";
+            out += field;
+        }
+        out += ": ";
+        out += reason;
+        return out;
     }
 };
 
