@@ -41,7 +41,7 @@ struct Game::Parts {
     TweenSystem tweens{engine};
     NullRenderBackend nullRenderer;
     RenderSystem rendering{engine, nullRenderer};
-    NullAudioBackend nullAudio;
+    NullAudioBackend nullAudio{false}; // keeps no record of plays: nothing reads it
     AudioSystem audio{engine, nullAudio};
     Autopilot autopilot{engine}; // drives after each physics step, when a script turns it on
     // A drawing renderer (a window or --render), replacing the null one; destroyed
