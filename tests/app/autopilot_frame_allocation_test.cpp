@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using namespace kb;
@@ -77,6 +78,8 @@ TEST_P(AutopilotFrames, AllocateNothingAfterTheFirstSecond) {
         }
         window.stop();
     }
+    std::printf("[ frames ] %s: %ld allocations in %d counted frames\n", c.label, allocations,
+                counted);
     EXPECT_EQ(allocations, 0) << c.label << ": " << allocations << " allocations in " << counted
                               << " frames, first made:\n"
                               << test::allocationStacks();
