@@ -1,6 +1,7 @@
-// Frame-loop overhead: a scene of 1,000 idle behaviours, beside a bare loop that makes
-// the same virtual calls on plain objects.
+// Frame-loop overhead: a scene of 1,000 idle behaviours, beside bare loops that make
+// the same virtual calls on plain objects: one call each, and the engine's three passes.
 
+#include "bare_objects.h"
 #include "core/core.h"
 
 #include <benchmark/benchmark.h>
@@ -37,23 +38,37 @@ void FrameLoop1000IdleBehaviours(benchmark::State& state) {
 }
 BENCHMARK(FrameLoop1000IdleBehaviours);
 
-struct BareBase {
-    virtual ~BareBase() = default;
-    virtual void update() = 0;
-};
-struct BareIdle : BareBase {
-    void update() override { benchmark::DoNotOptimize(this); }
-};
+std::vector<std::unique_ptr<kb::bench::BareObject>> bareObjects() {
+    std::vector<std::unique_ptr<kb::bench::BareObject>> objects;
+    for (int i = 0; i < 1000; ++i)
+        objects.push_back(kb::bench::makeIdleBareObject());
+    return objects;
+}
 
 // The bare loop: 1,000 virtual update calls per frame.
 void BareLoop1000VirtualCalls(benchmark::State& state) {
-    std::vector<std::unique_ptr<BareBase>> objects;
-    for (int i = 0; i < 1000; ++i)
-        objects.push_back(std::make_unique<BareIdle>());
+    const auto objects = bareObjects();
     for (auto _ : state)
         for (auto& o : objects)
             o->update();
 }
 BENCHMARK(BareLoop1000VirtualCalls);
+
+// The engine's three passes bare: fixedUpdate in the frames that have a physics step
+// (five of six at 60 frames a second and a 0.02 s step), then update, then lateUpdate.
+void BareLoop1000ThreeVirtualCalls(benchmark::State& state) {
+    const auto objects = bareObjects();
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 6 != 0)
+            for (auto& o : objects)
+                o->fixedUpdate();
+        for (auto& o : objects)
+            o->update();
+        for (auto& o : objects)
+            o->lateUpdate();
+    }
+}
+BENCHMARK(BareLoop1000ThreeVirtualCalls);
 
 } // namespace

@@ -78,7 +78,7 @@ struct Game::Parts {
     TweenSystem tweens{engine};
     NullRenderBackend nullRenderer;
     RenderSystem rendering{engine, nullRenderer};
-    NullAudioBackend nullAudio;
+    NullAudioBackend nullAudio{false}; // keeps no record of plays: nothing reads it
     AudioSystem audio{engine, nullAudio};
     Autopilot autopilot{engine}; // drives after each physics step, when a script turns it on
     CarSounds carSounds = kb::carSounds(); // the engine note and horn of every built car

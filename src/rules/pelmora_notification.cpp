@@ -16,9 +16,8 @@ namespace kb {
 
 KB_REGISTER(PelmoraNotification, KB_OP(showAlertNotification),
             KB_OP_AS(showAccomplishedNotification,
-                     void (PelmoraNotification::*)(const std::string&, TrafficSigns)),
-            KB_OP_AS(showAccomplishedNotification,
-                     void (PelmoraNotification::*)(const std::string&)),
+                     void (PelmoraNotification::*)(std::string_view, TrafficSigns)),
+            KB_OP_AS(showAccomplishedNotification, void (PelmoraNotification::*)(std::string_view)),
             KB_OP(showAlertReverseNotification), KB_OP(showAlertHitNotification),
             KB_OP(showPanelty), KB_OP(checkSign), KB_OP(checkTest), KB_FIELD(noOfRulesUnFollowed),
             KB_FIELD(noOfRulesFollowed), KB_FIELD(goodJob), KB_FIELD(penaltyPanel),
@@ -43,6 +42,10 @@ void setShown(GameObject* object, bool shown, const char* what) {
 
 void PelmoraNotification::awake() {
     if (!instance) instance = this;
+    // Room for the longest message, so that showing one in play does not allocate.
+    if (Text* label = dialougeText ? dialougeText->getComponent<Text>() : nullptr)
+        label->text.reserve(64);
+    if (trafficSignImg) trafficSignImg->sprite.reserve(64);
 }
 
 void PelmoraNotification::onEnable() {
@@ -59,7 +62,7 @@ void PelmoraNotification::showSignImage() {
 }
 
 // Deactivate and activate at once, so that a strip already on screen restarts.
-void PelmoraNotification::restartStrip(const std::string& msg, const Color& tint) {
+void PelmoraNotification::restartStrip(std::string_view msg, const Color& tint) {
     if (!dialouge) {
         Log::warning("PelmoraNotification: no dialouge strip in this scene");
     } else {
@@ -78,7 +81,7 @@ void PelmoraNotification::restartStrip(const std::string& msg, const Color& tint
     StripAnimation::playById(*dialouge, "0");
 }
 
-void PelmoraNotification::showAlertNotification(const std::string& msg, TrafficSigns sign) {
+void PelmoraNotification::showAlertNotification(std::string_view msg, TrafficSigns sign) {
     showSignImage();
     checkSign(sign);
     restartStrip(msg, yellow);
@@ -86,19 +89,19 @@ void PelmoraNotification::showAlertNotification(const std::string& msg, TrafficS
     device().vibrate();
 }
 
-void PelmoraNotification::showWarning(const std::string& msg) {
+void PelmoraNotification::showWarning(std::string_view msg) {
     if (trafficSignImg) trafficSignImg->sprite = warningSprite;
     showSignImage();
     restartStrip(msg, yellow);
 }
 
-void PelmoraNotification::showAlertReverseNotification(const std::string& msg) {
+void PelmoraNotification::showAlertReverseNotification(std::string_view msg) {
     showWarning(msg);
     ++noOfRulesUnFollowed;
     device().vibrate();
 }
 
-void PelmoraNotification::showAlertHitNotification(const std::string& msg) {
+void PelmoraNotification::showAlertHitNotification(std::string_view msg) {
     // A collision warning is not a broken rule.
     showWarning(msg);
     device().vibrate();
@@ -109,7 +112,7 @@ void PelmoraNotification::showGoodJob() {
     if (goodJob) startCoroutine(wait2());
 }
 
-void PelmoraNotification::showAccomplishedNotification(const std::string& msg, TrafficSigns sign) {
+void PelmoraNotification::showAccomplishedNotification(std::string_view msg, TrafficSigns sign) {
     showGoodJob();
     showSignImage();
     checkSign(sign);
@@ -117,7 +120,7 @@ void PelmoraNotification::showAccomplishedNotification(const std::string& msg, T
     ++noOfRulesFollowed;
 }
 
-void PelmoraNotification::showAccomplishedNotification(const std::string& msg) {
+void PelmoraNotification::showAccomplishedNotification(std::string_view msg) {
     showGoodJob();
     showSignImage();
     if (trafficSignImg) {

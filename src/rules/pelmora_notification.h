@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kb {
@@ -44,15 +45,15 @@ public:
     void onEnable() override;
 
     // A broken rule: yellow strip, the sign's picture, +1 broken, vibration.
-    void showAlertNotification(const std::string& msg, TrafficSigns sign);
+    void showAlertNotification(std::string_view msg, TrafficSigns sign);
     // A followed rule: badge, green strip, the sign's picture, +1 followed.
-    void showAccomplishedNotification(const std::string& msg, TrafficSigns sign);
+    void showAccomplishedNotification(std::string_view msg, TrafficSigns sign);
     // One spot of several parked: badge and green strip with picture 13; counts nothing.
-    void showAccomplishedNotification(const std::string& msg);
+    void showAccomplishedNotification(std::string_view msg);
     // Reverse-parking warning: warning picture, yellow strip, +1 broken, vibration.
-    void showAlertReverseNotification(const std::string& msg);
+    void showAlertReverseNotification(std::string_view msg);
     // Collision warning: as the reverse warning but counts nothing.
-    void showAlertHitNotification(const std::string& msg);
+    void showAlertHitNotification(std::string_view msg);
     // Shows "-<penalty>" for 2 s. ALSO stops a pending badge hide: the badge then stays.
     void showPanelty(std::int32_t penalty);
     // Picture for a sign 0 to 15; any other value leaves the picture as it was.
@@ -64,8 +65,8 @@ private:
     Routine wait();  // hides the penalty panel after 2 s
     Routine wait2(); // hides the badge after 2.5 s
     void showSignImage();
-    void restartStrip(const std::string& msg, const Color& tint);
-    void showWarning(const std::string& msg);
+    void restartStrip(std::string_view msg, const Color& tint);
+    void showWarning(std::string_view msg);
     void showGoodJob();
 };
 

@@ -40,6 +40,9 @@ void setHalt(GameObject* halt, bool active) {
 } // namespace
 
 void TrafficLightManager::start() {
+    for (MeshRenderer* lamp : {greenLight, yellowLight, redLight})
+        if (lamp && int(lamp->materials.size()) > kGlowMaterial)
+            lamp->materials[std::size_t(kGlowMaterial)].reserveKeywords(1); // glows in play
     // In start rather than onEnable: a light switched off and on again keeps one tick.
     invokeRepeating("ChangeColor", 0, kTickSeconds);
 }

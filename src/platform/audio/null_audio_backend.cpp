@@ -9,6 +9,7 @@ namespace kb {
 
 void NullAudioBackend::play(const AudioSource& source, const AudioClip& clip, float volumeScale,
                             bool oneShot) {
+    if (!keepRecord_) return;
     Played p;
     p.source = source.gameObject().path();
     p.clip = clip.name;

@@ -21,6 +21,10 @@ public:
         bool loop = false;
     };
 
+    // A backend that keeps no record drops plays at once (a headless run's, which nothing
+    // reads): a record grows with every play.
+    explicit NullAudioBackend(bool keepRecord = true) : keepRecord_(keepRecord) {}
+
     void play(const AudioSource& source, const AudioClip& clip, float volumeScale,
               bool oneShot) override;
     void stop(const AudioSource& source) override;
@@ -37,6 +41,7 @@ public:
 
 private:
     std::vector<Played> played_;
+    bool keepRecord_;
     int stops_ = 0;
     int pauses_ = 0;
     int resumes_ = 0;

@@ -83,11 +83,65 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
+namespace {
+// The frame pool: freed frames wait in one list per 64-byte size class for the next routine
+// of that class. Each thread has its own (an engine runs its routines on one thread).
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 32; // larger frames come from the heap each time
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* tFreeFrames[kFrameClasses + 1] = {};
+
+std::size_t frameClass(std::size_t size) {
+    return (size + kFrameClass - 1) / kFrameClass;
+}
+
+// Fills the small classes once, so that the first routines started in play reuse.
+void seedFramePool() {
+    thread_local bool seeded = false;
+    if (seeded) return;
+    seeded = true;
+    for (std::size_t c = 1; c <= 8; ++c)
+        for (int i = 0; i < 8; ++i) {
+            auto* f = static_cast<FreeFrame*>(::operator new(c* kFrameClass));
+            f->next = tFreeFrames[c];
+            tFreeFrames[c] = f;
+        }
+}
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = frameClass(size);
+    if (c > kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = tFreeFrames[c]) {
+        tFreeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new(c* kFrameClass);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = frameClass(size);
+    if (c > kFrameClasses) return ::operator delete(frame);
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = tFreeFrames[c];
+    tFreeFrames[c] = f;
+}
+
 struct Engine::RoutineRunner {
     std::vector<std::unique_ptr<RoutineSlot>> slots;
+    std::vector<std::unique_ptr<RoutineSlot>> spare; // released slots, for the next routines
     std::uint64_t nextId = 1;
     int depth = 0; // > 0 while the runner iterates its slots
 
+    RoutineRunner() {
+        slots.reserve(64);
+        spare.reserve(64);
+        for (int i = 0; i < 16; ++i)
+            spare.push_back(std::make_unique<RoutineSlot>());
+        seedFramePool();
+    }
     static void release(RoutineSlot& slot) {
         if (slot.dead) return;
         slot.dead = true;
@@ -95,10 +149,23 @@ struct Engine::RoutineRunner {
         slot.top = {};
         slot.predicate = nullptr;
     }
+    std::unique_ptr<RoutineSlot> take() {
+        if (spare.empty()) return std::make_unique<RoutineSlot>();
+        std::unique_ptr<RoutineSlot> s = std::move(spare.back());
+        spare.pop_back();
+        *s = RoutineSlot{};
+        return s;
+    }
     void compact() {
         if (depth > 0) return;
-        slots.erase(std::remove_if(slots.begin(), slots.end(), [](auto& s) { return s->dead; }),
-                    slots.end());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (slots[i]->dead)
+                spare.push_back(std::move(slots[i]));
+            else
+                slots[kept++] = std::move(slots[i]);
+        }
+        slots.resize(kept);
     }
 };
 
@@ -125,7 +192,7 @@ RoutineId Engine::startRoutine(Behaviour& owner, Routine routine) {
                    owner.gameObject().path() + "', which is inactive");
         return {};
     }
-    auto slot = std::make_unique<RoutineSlot>();
+    auto slot = routines_->take();
     RoutineSlot& s = *slot;
     s.id = routines_->nextId++;
     s.owner = Handle<Behaviour>(&owner);
@@ -214,6 +281,14 @@ void Engine::runRoutines() {
 Engine::Engine(std::uint64_t seed) : random_(seed), routines_(std::make_unique<RoutineRunner>()) {
     previousCurrent_ = gCurrentEngine;
     gCurrentEngine = this;
+    // Room for what a frame queues, so that steady frames do not allocate.
+    scheduled_.reserve(128);
+    pendingStarts_.reserve(64);
+    startScratch_.reserve(64);
+    destroyQueue_.reserve(32);
+    behaviourDestroyQueue_.reserve(32);
+    delayedDestroys_.reserve(32);
+    walk_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -344,16 +419,18 @@ void Engine::loadEmptyScene(std::string name) {
 
 void Engine::goLive(Scene& scene) {
     scene.live_ = true;
-    liveDirty_ = true;
+    rebuildPasses_ = true;
     // Every active object's awake()/onEnable() in tree order, then every start().
     for (std::size_t i = 0; i < scene.rootView_.size(); ++i)
         syncTree(*scene.rootView_[i]);
     runPendingStarts();
+    scheduled_.reserve(scheduled_.size() + 64); // what the scene schedules in play, too
     if (onSceneLoaded) onSceneLoaded(scene.name());
 }
 
 void Engine::unloadScene() {
-    liveDirty_ = true;
+    rebuildPasses_ = true;
+    ++passChanges_;
     ++freeEpoch_;
     if (!scene_) return;
     for (EngineSystem* s : systems_)
@@ -390,7 +467,8 @@ void Engine::dontDestroyOnLoad(GameObject& root) {
     clearScene(root);
     persistentView_.push_back(&root);
     persistent_.push_back(std::move(self));
-    liveDirty_ = true;
+    rebuildPasses_ = true; // persistent objects come first in tree order
+    ++passChanges_;
 }
 
 std::unique_ptr<GameObject> Engine::takeRoot(Scene& scene, GameObject& root) {
@@ -497,23 +575,32 @@ void Engine::reconcile(Behaviour& b) {
 // Brings a subtree's active flags and callbacks up to date: flags first, so that
 // callbacks see the final state, then awake/onEnable/onDisable in tree order.
 void Engine::syncTree(GameObject& root) {
-    if (!isLive(root)) return;
-    liveDirty_ = true;
+    if (!isLive(root)) {
+        // A live object changed while a template builds: its place in the passes may have.
+        if (root.activeInHierarchy_) rebuildPasses_ = true;
+        return;
+    }
     const bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
     computeActive(root, parentActive);
-    std::vector<Handle<GameObject>> order;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        order.push_back(o.handle());
-        for (GameObject* c : o.childView_)
-            collect(*c);
-    };
-    collect(root);
-    for (auto& h : order) {
-        GameObject* o = h.get();
+    const std::size_t first = walk_.size();
+    collectTree(root);
+    const std::size_t end = walk_.size();
+    for (std::size_t w = first; w < end; ++w) {
+        GameObject* o = walk_[w].get();
         if (!o) continue;
-        for (std::size_t i = 0; i < o->behaviours_.size(); ++i)
-            reconcile(*o->behaviours_[i]);
+        for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
+            Behaviour& b = *o->behaviours_[i];
+            reconcile(b);
+            relist(b); // also when the subtree only moved (setParent): its place changed
+        }
     }
+    walk_.resize(first);
+}
+
+void Engine::collectTree(GameObject& o) {
+    walk_.push_back(o.handle());
+    for (std::size_t i = 0; i < o.childView_.size(); ++i)
+        collectTree(*o.childView_[i]);
 }
 
 void Engine::objectActivated(GameObject& object) {
@@ -525,13 +612,12 @@ void Engine::objectDeactivated(GameObject& object) {
 
 void Engine::behaviourAdded(Behaviour& behaviour) {
     if (!isLive(*behaviour.owner_)) return;
-    liveDirty_ = true;
     reconcile(behaviour);
 }
 
 void Engine::behaviourEnabledChanged(Behaviour& behaviour) {
+    relist(behaviour); // even while a template builds: a disabled behaviour is not called
     if (!isLive(*behaviour.owner_)) return;
-    liveDirty_ = true;
     reconcile(behaviour);
 }
 
@@ -545,7 +631,7 @@ void Engine::runPendingStarts() {
             b->startQueued_ = false;
             if (b->started_ || !b->isActiveAndEnabled()) continue;
             b->started_ = true;
-            liveDirty_ = true;
+            relist(*b);
             b->start();
         }
         startScratch_.clear();
@@ -554,49 +640,155 @@ void Engine::runPendingStarts() {
 
 // ---------------------------------------------------------------- [SECTION] Frame loop
 
-namespace {
-// A behaviour that the frame's passes call: started, enabled, not being destroyed, on an
+// A behaviour that the update passes call: started, enabled, not being destroyed, on an
 // object active in the hierarchy.
-bool callable(const Behaviour& b, const GameObject& o) {
-    return b.isActiveAndEnabled() && !b.destroyed() && o.activeInHierarchy();
+bool Engine::inPasses(const Behaviour& b) {
+    return b.started_ && b.enabled_ && !b.destroyPending_ && b.owner_->activeInHierarchy_;
 }
-} // namespace
 
-void Engine::collectLive(GameObject& o) {
-    if (!o.activeInHierarchy_) return;
+// Queues a behaviour whose place in the pass lists may have changed; the next pass
+// settles it. Behaviours that override no pass never enter the lists.
+void Engine::relist(Behaviour& b) {
+    if (!b.passes_ || b.relistQueued_) return;
+    if (!b.listed_ && !inPasses(b)) return;
+    ++passChanges_;
+    if (rebuildPasses_) return;
+    b.relistQueued_ = true;
+    relist_.push_back(Handle<Behaviour>(&b));
+}
+
+// A listed behaviour about to be freed: its entries go at the next pass, by address.
+void Engine::unlist(Behaviour& b) {
+    if (!b.listed_) return;
+    b.listed_ = false;
+    ++passChanges_;
+    if (!rebuildPasses_) unlisted_.push_back(&b);
+}
+
+// Whether `a` comes before `b` in the order of a walk of the tree: persistent roots, then
+// the scene's roots, each object's behaviours before its children.
+bool Engine::treeOrderBefore(const Behaviour& a, const Behaviour& b) const {
+    const GameObject* oa = a.owner_;
+    const GameObject* ob = b.owner_;
+    if (oa == ob) {
+        for (auto& x : oa->behaviours_)
+            if (x.get() == &a || x.get() == &b) return x.get() == &a;
+        return false;
+    }
+    auto depth = [](const GameObject* o) {
+        int d = 0;
+        for (; o->parent_; o = o->parent_)
+            ++d;
+        return d;
+    };
+    const int depthA = depth(oa), depthB = depth(ob);
+    for (int d = depthA; d > depthB; --d)
+        oa = oa->parent_;
+    for (int d = depthB; d > depthA; --d)
+        ob = ob->parent_;
+    if (oa == ob) return depthA < depthB; // the shallower one holds the other: it comes first
+    while (oa->parent_ != ob->parent_) {
+        oa = oa->parent_;
+        ob = ob->parent_;
+    }
+    auto first = [&](const std::vector<GameObject*>& siblings) -> int {
+        for (const GameObject* x : siblings)
+            if (x == oa || x == ob) return x == oa ? 1 : 0;
+        return -1;
+    };
+    if (oa->parent_) return first(oa->parent_->childView_) == 1;
+    const int persistent = first(persistentView_);
+    if (persistent >= 0) return persistent == 1;
+    return scene_ && first(scene_->rootView_) == 1;
+}
+
+void Engine::collectPasses(GameObject& o) {
     for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
         Behaviour& b = *o.behaviours_[i];
-        if (b.started_ && callable(b, o)) live_.push_back(&b);
+        b.listed_ = b.passes_ && inPasses(b);
+        if (b.listed_)
+            for (int p = 0; p < PassCount; ++p)
+                if (b.passes_ & (1u << p)) passes_[p].push_back(&b);
     }
     for (std::size_t i = 0; i < o.childView_.size(); ++i)
-        collectLive(*o.childView_[i]);
+        collectPasses(*o.childView_[i]); // inactive ones too, to clear their flags
 }
 
-void Engine::rebuildLiveList() {
-    live_.clear();
+void Engine::rebuildPasses() {
+    for (auto& list : passes_)
+        list.clear(); // may hold freed behaviours: never read
+    for (auto& h : relist_)
+        if (Behaviour* b = h.get()) b->relistQueued_ = false;
+    relist_.clear();
+    unlisted_.clear();
     for (std::size_t i = 0; i < persistentView_.size(); ++i)
-        collectLive(*persistentView_[i]);
+        collectPasses(*persistentView_[i]);
     if (scene_)
         for (std::size_t i = 0; i < scene_->rootView_.size(); ++i)
-            collectLive(*scene_->rootView_[i]);
-    liveDirty_ = false;
+            collectPasses(*scene_->rootView_[i]);
+    // Room to grow, so that behaviours switched on later do not allocate.
+    for (auto& list : passes_)
+        list.reserve(list.size() + list.size() / 2 + 16);
+    relist_.reserve(64);
+    unlisted_.reserve(64);
+    rebuildPasses_ = false;
 }
 
-// Calls one lifecycle callback on every started, enabled behaviour of an active
-// object. The list is exact while nothing changes; once a callback changes the tree,
-// the rest of the pass checks each behaviour again. Objects switched on during the
-// pass wait for the next one; a pass that sees behaviours freed under it (a scene
-// replaced at once) stops.
+// Brings the pass lists up to date before a pass: freed behaviours out, then the queued
+// ones out of their old places and, if they are to be called, into their places in tree
+// order. A change too large for that rebuilds the lists.
+void Engine::syncPasses() {
+    const std::size_t listed =
+        passes_[FixedPass].size() + passes_[UpdatePass].size() + passes_[LatePass].size();
+    if (rebuildPasses_ || relist_.size() > 64 + listed / 8) return rebuildPasses();
+    if (!unlisted_.empty()) {
+        std::sort(unlisted_.begin(), unlisted_.end());
+        for (auto& list : passes_)
+            std::erase_if(list, [&](const Behaviour* b) {
+                return std::binary_search(unlisted_.begin(), unlisted_.end(), b);
+            });
+        unlisted_.clear();
+    }
+    if (relist_.empty()) return;
+    // Every listed behaviour is alive now. The queued ones leave the lists first, so that
+    // what stays is in tree order (a moved subtree is all queued) for the insertions.
+    for (auto& list : passes_)
+        std::erase_if(list, [](const Behaviour* b) { return b->relistQueued_; });
+    for (auto& h : relist_) {
+        Behaviour* b = h.get();
+        if (!b) continue;
+        b->relistQueued_ = false;
+        b->listed_ = inPasses(*b);
+        if (!b->listed_) continue;
+        for (int p = 0; p < PassCount; ++p) {
+            if (!(b->passes_ & (1u << p))) continue;
+            auto& list = passes_[p];
+            auto at = std::upper_bound(
+                list.begin(), list.end(), b,
+                [&](const Behaviour* x, const Behaviour* e) { return treeOrderBefore(*x, *e); });
+            list.insert(at, b);
+        }
+    }
+    relist_.clear();
+}
+
+// Calls one lifecycle callback on every behaviour of the pass's list. The list is exact
+// while nothing changes; once a callback changes anything, the rest of the pass checks
+// each behaviour again. Behaviours switched on during the pass wait for the next one; a
+// pass that sees behaviours freed under it (a scene replaced at once) stops.
 template <class F>
-void Engine::forEachBehaviour(F callback) {
-    if (liveDirty_) rebuildLiveList();
+void Engine::runPass(PassIndex pass, F callback) {
+    syncPasses();
     const std::uint64_t epoch = freeEpoch_;
-    const std::size_t n = live_.size();
+    const std::uint64_t changes = passChanges_;
+    Behaviour* const* items = passes_[pass].data(); // the lists change only in syncPasses()
+    const std::size_t n = passes_[pass].size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour& b = *live_[i];
-        if (liveDirty_ && !(b.started_ && callable(b, *b.owner_))) continue;
-        callback(b);
-        if (freeEpoch_ != epoch) return;
+        if (passChanges_ != changes) [[unlikely]] {
+            if (freeEpoch_ != epoch) return;
+            if (!inPasses(*items[i])) continue;
+        }
+        callback(*items[i]);
     }
 }
 
@@ -622,7 +814,7 @@ void Engine::runFrame(float unscaledDeltaSeconds) {
         const float frameDelta = clock_.deltaTime;
         clock_.deltaTime = clock_.fixedDeltaTime;
         runPendingStarts();
-        forEachBehaviour([](Behaviour& b) { b.fixedUpdate(); });
+        runPass(FixedPass, [](Behaviour& b) { b.fixedUpdate(); });
         for (std::size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->physicsStep(clock_.fixedDeltaTime);
         clock_.deltaTime = frameDelta;
@@ -631,11 +823,11 @@ void Engine::runFrame(float unscaledDeltaSeconds) {
     if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
 
     runPendingStarts();
-    forEachBehaviour([](Behaviour& b) { b.update(); });
+    runPass(UpdatePass, [](Behaviour& b) { b.update(); });
     runRoutines();
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->afterRoutines();
-    forEachBehaviour([](Behaviour& b) { b.lateUpdate(); });
+    runPass(LatePass, [](Behaviour& b) { b.lateUpdate(); });
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->render();
     endFrame();
@@ -708,8 +900,8 @@ void Engine::destroy(Behaviour& behaviour) {
 
 void Engine::destroyBehaviourNow(Behaviour& b) {
     if (b.destroyPending_) return;
-    liveDirty_ = true;
     ++freeEpoch_;
+    unlist(b);
     b.destroyPending_ = true;
     if (b.enabledCalled_) {
         b.enabledCalled_ = false;
@@ -727,36 +919,34 @@ void Engine::destroyBehaviourNow(Behaviour& b) {
 
 void Engine::destroyNow(GameObject& object) {
     if (object.destroyPending_) return;
-    liveDirty_ = true;
     ++freeEpoch_;
+    ++passChanges_;
     // Callbacks first, children before parents' removal, then free the subtree.
-    std::vector<Handle<GameObject>> order;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        order.push_back(o.handle());
-        for (GameObject* c : o.childView_)
-            collect(*c);
-    };
-    collect(object);
+    const std::size_t first = walk_.size();
+    collectTree(object);
+    const std::size_t end = walk_.size();
     object.destroyPending_ = true;
     if (isLive(object)) {
         computeActive(object, false);
-        for (auto& h : order)
-            if (GameObject* o = h.get())
+        for (std::size_t w = first; w < end; ++w)
+            if (GameObject* o = walk_[w].get())
                 for (std::size_t i = 0; i < o->behaviours_.size(); ++i)
                     reconcile(*o->behaviours_[i]);
     }
-    for (auto& h : order) {
-        GameObject* o = h.get();
+    for (std::size_t w = first; w < end; ++w) {
+        GameObject* o = walk_[w].get();
         if (!o) continue;
         o->destroyPending_ = true;
         for (std::size_t i = 0; i < o->behaviours_.size(); ++i) {
             Behaviour& b = *o->behaviours_[i];
+            unlist(b);
             if (b.destroyPending_) continue;
             b.destroyPending_ = true;
             if (b.awoken_) b.onDestroy();
             forgetBehaviour(b);
         }
     }
+    walk_.resize(first);
     std::unique_ptr<GameObject> self;
     if (object.parent_) {
         GameObject& p = *object.parent_;

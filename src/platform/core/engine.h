@@ -7,7 +7,8 @@
 //                         current scene at the end of the frame
 // [SECTION] Frame loop    runFrame(): scheduled operations due by now, physics
 //                         steps, update, routines, tweens, lateUpdate, rendering,
-//                         end-of-frame work (destroys, scene switch, store commit)
+//                         end-of-frame work (destroys, scene switch, store commit);
+//                         each update pass walks one array of the behaviours it calls
 // [SECTION] Systems       EngineSystem hooks, and typed services that modules look up
 
 #include "core/clock.h"
@@ -180,9 +181,13 @@ private:
         double due;
     };
 
+    // The update passes, each with its own list of the behaviours it calls.
+    enum PassIndex { FixedPass, UpdatePass, LatePass, PassCount };
+
     void goLive(Scene& scene);
     bool isLive(const GameObject& object) const;
     void syncTree(GameObject& root);
+    void collectTree(GameObject& object);
     void computeActive(GameObject& object, bool parentActive);
     void reconcile(Behaviour& behaviour);
     void runPendingStarts();
@@ -190,9 +195,14 @@ private:
     void runScheduled();
     void runRoutines();
     template <class F>
-    void forEachBehaviour(F callback);
-    void rebuildLiveList();
-    void collectLive(GameObject& object);
+    void runPass(PassIndex pass, F callback);
+    static bool inPasses(const Behaviour& behaviour);
+    void relist(Behaviour& behaviour);
+    void unlist(Behaviour& behaviour);
+    void syncPasses();
+    void rebuildPasses();
+    void collectPasses(GameObject& object);
+    bool treeOrderBefore(const Behaviour& a, const Behaviour& b) const;
     void endFrame();
     void destroyNow(GameObject& object);
     void destroyBehaviourNow(Behaviour& behaviour);
@@ -222,11 +232,20 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     int buildDepth_ = 0; // while > 0, new objects wait for their lifecycle
 
-    // The behaviours of active objects in tree order, rebuilt when the tree changes, so
-    // that a frame's update passes are a walk over one array.
-    std::vector<Behaviour*> live_;
-    bool liveDirty_ = true;
-    std::uint64_t freeEpoch_ = 0; // bumped whenever behaviours are freed
+    // A walk's objects, collected before its callbacks run so that callbacks may change
+    // the tree; nested walks stack their ranges on the same buffer.
+    std::vector<Handle<GameObject>> walk_;
+
+    // Per pass, the started, enabled behaviours of active objects that override that
+    // pass's callback, in tree order. Kept up to date as behaviours change: a change
+    // queues the behaviour (relist_), and the next pass moves it into or out of its place
+    // before it runs; a scene load rebuilds them whole.
+    std::vector<Behaviour*> passes_[PassCount];
+    std::vector<Handle<Behaviour>> relist_;
+    std::vector<const Behaviour*> unlisted_; // listed behaviours freed since; compared only
+    bool rebuildPasses_ = true;
+    std::uint64_t passChanges_ = 0; // bumped by every change a running pass must check
+    std::uint64_t freeEpoch_ = 0;   // bumped whenever behaviours are freed
 
     struct RoutineRunner;
     std::unique_ptr<RoutineRunner> routines_;

@@ -199,8 +199,10 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     engine_->objectActivated(*this);
 }
 
-void GameObject::attach(std::unique_ptr<Behaviour> behaviour) {
+void GameObject::attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t passes) {
     behaviour->owner_ = this;
+    behaviour->passes_ = passes;
+    (void)behaviour->operations(); // its class's table is built now, not when first used in play
     Behaviour& b = *behaviour;
     behaviours_.push_back(std::move(behaviour));
     engine_->behaviourAdded(b);

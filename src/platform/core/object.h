@@ -20,9 +20,11 @@
 #include "core/operations.h"
 #include "core/routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kb {
@@ -33,6 +35,12 @@ class Engine;
 class GameObject;
 class Scene;
 struct Collision;
+
+// The update passes (fixedUpdate, update, lateUpdate) that behaviour class T overrides,
+// one bit each, so that the engine calls only those. An override it cannot see (a
+// private one) counts as an override.
+template <class T>
+constexpr std::uint8_t overriddenPasses();
 
 // Position, rotation and scale relative to the parent.
 class Transform {
@@ -140,7 +148,7 @@ public:
     T& addComponent(A&&... args) {
         auto b = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *b;
-        attach(std::move(b));
+        attach(std::move(b), overriddenPasses<T>());
         return ref;
     }
     template <class T>
@@ -184,7 +192,7 @@ private:
     friend class Behaviour;
     GameObject(Engine& engine, Scene* scene, std::string name);
 
-    void attach(std::unique_ptr<Behaviour> behaviour);
+    void attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t passes);
     void refreshActive(bool parentActive);
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
@@ -287,7 +295,23 @@ private:
     bool enabledCalled_ = false; // onEnable ran and onDisable has not yet
     bool destroyPending_ = false;
     bool startQueued_ = false;
+    std::uint8_t passes_ = 0; // overriddenPasses() of its class
+    bool listed_ = false;     // in the engine's pass lists
+    bool relistQueued_ = false;
     ObjectRegistry::Id id_;
 };
+
+template <class T>
+constexpr std::uint8_t overriddenPasses() {
+    using Default = void (Behaviour::*)();
+    std::uint8_t passes = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::fixedUpdate), Default>; })
+        passes |= 1;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::update), Default>; })
+        passes |= 2;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), Default>; })
+        passes |= 4;
+    return passes;
+}
 
 } // namespace kb

@@ -16,6 +16,7 @@
 // before its frame is released.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -37,6 +38,11 @@ enum class WaitKind : std::uint8_t { None, NextFrame, Scaled, Unscaled, Until };
 class Routine {
 public:
     struct promise_type {
+        // Frames come from a pool of reused blocks: starting a routine in play allocates
+        // nothing once the pool holds a block of its size.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         std::coroutine_handle<> continuation; // the routine that awaits this one
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -12,6 +12,10 @@ namespace kb {
 
 KB_REGISTER(Collider, KB_FIELD(isTrigger))
 
+Collider::Collider() {
+    touching_.reserve(4); // room for its first touches, made in play
+}
+
 Collider::~Collider() {
     // Normally onDisable has already left the world; this covers teardown paths that skip it.
     if (world_) world_->removeCollider(*this, false);

@@ -25,6 +25,7 @@ class RigidBody;
 class Collider : public Behaviour {
     KB_BEHAVIOUR(Collider)
 public:
+    Collider();
     ~Collider() override;
 
     bool isTrigger = false; // a volume that reports onTrigger* instead of pushing back

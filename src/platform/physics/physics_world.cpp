@@ -118,7 +118,11 @@ enum class Notify { Now, Deferred, Silent };
 } // namespace
 
 struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
-    explicit Impl(PhysicsWorld& w) : world(w), b2(b2Vec2(0, 0)) { b2.SetContactListener(this); }
+    explicit Impl(PhysicsWorld& w) : world(w), b2(b2Vec2(0, 0)) {
+        b2.SetContactListener(this);
+        events.reserve(256); // room for a busy step, so that steps do not allocate
+        stays.reserve(512);
+    }
     ~Impl() override { b2.SetContactListener(nullptr); }
 
     PhysicsWorld& world;
@@ -834,7 +838,10 @@ void PhysicsWorld::Impl::collectStays() {
 
 // ---------------------------------------------------------------- [SECTION] PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(PhysicsWorldDef def) : def_(def), impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld(PhysicsWorldDef def) : def_(def), impl_(std::make_unique<Impl>(*this)) {
+    colliders_.reserve(4096); // colliders switched on in play join without allocating
+    bodies_.reserve(256);
+}
 
 PhysicsWorld::~PhysicsWorld() {
     if (!colliders_.empty() || !bodies_.empty()) {

@@ -31,6 +31,8 @@ public:
     void disableKeyword(std::string_view keyword);
     bool isKeywordEnabled(std::string_view keyword) const;
     const std::vector<std::string>& enabledKeywords() const { return keywords_; } // sorted
+    // Room for this many keywords, so that switching them in play does not allocate.
+    void reserveKeywords(std::size_t count) { keywords_.reserve(count); }
 
     bool operator==(const Material&) const = default;
 

@@ -18,7 +18,13 @@ namespace kb {
 
 // ---------------------------------------------------------------- Construction
 
-TweenSystem::TweenSystem(Engine& engine) : engine_(engine) {}
+TweenSystem::TweenSystem(Engine& engine) : engine_(engine) {
+    // Room for the tweens a scene starts in play, so that starting one does not allocate.
+    for (List* list : {&running_, &pending_}) {
+        list->hot.reserve(64);
+        list->cold.reserve(64);
+    }
+}
 
 TweenSystem::~TweenSystem() {
     engine_.removeSystem(*this);

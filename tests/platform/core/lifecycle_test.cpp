@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kb;
 using namespace kb::test;
 
@@ -153,6 +155,97 @@ TEST_F(LifecycleFixture, InstantiatedTemplateWakesAtOnceAndStartsBeforeItsFirstU
     engine.runFrame(1.0f / 60);
     ASSERT_GE(j.lines.size(), 2u);
     EXPECT_EQ(j.lines[0], "Car.start");
+}
+
+// Logs every update-pass callback; on its first update it runs `act`, once.
+struct Stepper : Behaviour {
+    Stepper(Journal& j, std::string tag) : journal(&j), label(std::move(tag)) {}
+    Journal* journal;
+    std::string label;
+    std::function<void(Stepper&)> act;
+    void onEnable() override { journal->add(label + ".onEnable"); }
+    void start() override { journal->add(label + ".start"); }
+    void fixedUpdate() override { journal->add(label + ".fixed"); }
+    void update() override {
+        journal->add(label + ".update");
+        if (auto a = std::exchange(act, nullptr)) a(*this);
+    }
+    void lateUpdate() override { journal->add(label + ".late"); }
+    void onDisable() override { journal->add(label + ".onDisable"); }
+    void onDestroy() override { journal->add(label + ".onDestroy"); }
+};
+
+// What a behaviour does to others (or itself) in the middle of a pass: the rest of the
+// pass sees the change, behaviours switched on wait for the next pass, a new object
+// starts before its first callback, a destroyed one lives to the end of the frame.
+TEST_F(LifecycleFixture, ChangesMadeDuringAPassApplyToTheRestOfIt) {
+    struct Row {
+        const char* what;
+        std::function<void(Engine&)> before; // after the first frame
+        std::function<void(Stepper& a)> act; // from A's first update
+        const char* frame1;
+        const char* frame2;
+    };
+    auto stepper = [](Engine& e, const char* path) {
+        return e.find(path)->getComponent<Stepper>();
+    };
+    const Row rows[] = {
+        {"disables the next one", nullptr,
+         [&](Stepper& a) { stepper(a.engine(), "B")->setEnabled(false); },
+         "A.fixed B.fixed C.fixed A.update B.onDisable C.update A.late C.late",
+         "A.fixed C.fixed A.update C.update A.late C.late"},
+        {"destroys itself", nullptr, [](Stepper& a) { a.engine().destroy(a.gameObject()); },
+         "A.fixed B.fixed C.fixed A.update B.update C.update A.late B.late C.late A.onDisable "
+         "A.onDestroy",
+         "B.fixed C.fixed B.update C.update B.late C.late"},
+        {"instantiates an object", nullptr,
+         [](Stepper& a) {
+             Journal& j = *a.journal;
+             a.engine().instantiate(
+                 ObjectTemplate{"N", [&j](Scene& s, GameObject* parent) -> GameObject& {
+                                    GameObject& n = s.createObject("N", parent);
+                                    n.addComponent<Stepper>(j, "N");
+                                    return n;
+                                }});
+         },
+         "A.fixed B.fixed C.fixed A.update N.onEnable B.update C.update A.late B.late C.late",
+         "N.start A.fixed B.fixed C.fixed N.fixed A.update B.update C.update N.update A.late "
+         "B.late C.late N.late"},
+        {"re-enables a started one", [&](Engine& e) { stepper(e, "C")->setEnabled(false); },
+         [&](Stepper& a) { stepper(a.engine(), "C")->setEnabled(true); },
+         "A.fixed B.fixed A.update C.onEnable B.update A.late B.late C.late",
+         "A.fixed B.fixed C.fixed A.update B.update C.update A.late B.late C.late"},
+        {"moves the next one under the last", nullptr,
+         [&](Stepper& a) { a.engine().find("B")->setParent(a.engine().find("C")); },
+         "A.fixed B.fixed C.fixed A.update B.update C.update A.late C.late B.late",
+         "A.fixed C.fixed B.fixed A.update C.update B.update A.late C.late B.late"},
+        {"deactivates the one before it", [&](Engine&) {},
+         [&](Stepper& a) {
+             stepper(a.engine(), "B")->act = [](Stepper& b) {
+                 b.engine().find("A")->setActive(false);
+             };
+         },
+         "A.fixed B.fixed C.fixed A.update B.update A.onDisable C.update B.late C.late",
+         "B.fixed C.fixed B.update C.update B.late C.late"},
+    };
+    for (const Row& r : rows) {
+        Journal j;
+        Engine e;
+        e.registerScene("S", [&](Scene& s) {
+            for (const char* name : {"A", "B", "C"})
+                s.createObject(name).addComponent<Stepper>(j, name);
+        });
+        e.loadSceneNow("S");
+        e.runFrame(0.02f); // every behaviour started
+        if (r.before) r.before(e);
+        stepper(e, "A")->act = r.act;
+        j.clear();
+        e.runFrame(0.02f); // one physics step a frame
+        EXPECT_EQ(j.joined(), r.frame1) << r.what;
+        j.clear();
+        e.runFrame(0.02f);
+        EXPECT_EQ(j.joined(), r.frame2) << r.what;
+    }
 }
 
 struct Manager : Behaviour {
