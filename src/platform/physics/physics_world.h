@@ -81,6 +81,8 @@ private:
     void removeCollider(Collider& collider, bool notify);
     void addBody(RigidBody& body);
     void removeBody(RigidBody& body, bool notify);
+    // A move target was set: the body is synced at the next step.
+    void bodyChanged(RigidBody& body);
 
     PhysicsWorldDef def_;
     std::unique_ptr<Impl> impl_;
