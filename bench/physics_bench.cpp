@@ -132,19 +132,26 @@ struct BareField {
         void BeginContact(b2Contact*) override { ++changes; }
         void EndContact(b2Contact*) override { ++changes; }
     };
+    // What a game on bare Box2D would hang on a fixture: a handler for its side.
     struct Side {
+        virtual ~Side() = default;
+        virtual void stay(Side& other) = 0;
+    };
+    struct CountingSide final : Side {
+        explicit CountingSide(long* e) : events(e) {}
         long* events;
+        void stay(Side&) override { ++*events; }
     };
 
     b2World world{b2Vec2(0, 0)};
     CountingListener listener;
     std::vector<b2Body*> cars;
     long events = 0;
-    std::vector<Side> sides;
+    std::vector<CountingSide> sides;
 
     explicit BareField(const Layout& layout) {
         world.SetContactListener(&listener);
-        sides.assign(layout.triggers.size() + layout.cars.size(), Side{&events});
+        sides.assign(layout.triggers.size() + layout.cars.size(), CountingSide(&events));
         std::size_t side = 0;
         for (const auto& car : layout.cars) {
             b2BodyDef bd;
@@ -279,12 +286,14 @@ void BM_QuietScene_Box2D(benchmark::State& state) {
     for (auto _ : state)
         for (int i = 0; i < kQuietSteps; ++i, ++steps) {
             world.Step(kStep, 8, 3);
-            // The stays: both sides of every touching trigger contact hear of it.
+            // The stays: the handlers of both sides of every touching trigger contact.
             for (b2Contact* c = world.GetContactList(); c; c = c->GetNext())
                 if (c->IsTouching() &&
                     (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor())) {
-                    ++*BareField::sideOf(c->GetFixtureA()).events;
-                    ++*BareField::sideOf(c->GetFixtureB()).events;
+                    BareField::Side& a = BareField::sideOf(c->GetFixtureA());
+                    BareField::Side& b = BareField::sideOf(c->GetFixtureB());
+                    a.stay(b);
+                    b.stay(a);
                 }
         }
     benchmark::DoNotOptimize(field.events);

@@ -12,6 +12,7 @@
 #include "core/object.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class b2Body;
@@ -62,9 +63,12 @@ private:
     bool take(const Collider* other, bool& entered);
     Vec3 localCenter() const { return *center_; }
     Vec3 localSize() const { return *size_; }
-    // What the world compares at every step: the fields against what it built.
+    // What the world compares at every step: the fields against what it built, bit for
+    // bit (a NaN never compares equal, so such a box counts as changed at every step).
     bool shapeChanged() const {
-        return isTrigger != appliedTrigger_ || *center_ != appliedCenter_ || *size_ != appliedSize_;
+        return isTrigger != appliedTrigger_ || appliedNaN_ ||
+               std::memcmp(center_, &appliedCenter_, sizeof(Vec3)) != 0 ||
+               std::memcmp(size_, &appliedSize_, sizeof(Vec3)) != 0;
     }
 
     // Read when something changes...
@@ -85,6 +89,7 @@ private:
     // fields, which come right after them.
     bool dirty_ = false; // in the world's list of colliders to sync at the next step
     bool appliedTrigger_ = false;
+    bool appliedNaN_ = false; // the applied center or size holds a NaN
     const Vec3* center_;
     const Vec3* size_;
     Vec3 appliedCenter_{};

@@ -170,6 +170,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     // Each returns false when a handler unloaded the scene (stop at once).
     bool notifySide(EventKind kind, Collider& self, GameObject* selfBody, Collider& other,
                     const QueuedEvent* contact, bool selfIsB);
+    bool notifyStay(Collider& self, Collider& other); // notifySide for a stay, the hot one
     bool deliverEnter(Collider& a, Collider& b, bool trigger, const QueuedEvent* contact);
     bool deliverExit(Collider& a, GameObject* bodyA, bool enteredA, Collider& b, GameObject* bodyB,
                      bool enteredB, bool trigger, const QueuedEvent* contact);
@@ -331,6 +332,14 @@ bool PhysicsWorld::Impl::notifySide(EventKind kind, Collider& self, GameObject* 
            (!body || notifyObject(*body, &self, self.rigidbody_, call, unloads));
 }
 
+bool PhysicsWorld::Impl::notifyStay(Collider& self, Collider& other) {
+    GameObject& own = self.gameObject();
+    GameObject* body = bodyObjectOf(self);
+    auto call = [&](Behaviour& b) { b.onTriggerStay(other); };
+    return notifyObject(own, &self, self.rigidbody_, call, unloads) &&
+           (!body || body == &own || notifyObject(*body, &self, self.rigidbody_, call, unloads));
+}
+
 bool PhysicsWorld::Impl::deliverEnter(Collider& a, Collider& b, bool trigger,
                                       const QueuedEvent* contact) {
     // Both sides join the pair first, each marked entered just before its own delivery:
@@ -428,9 +437,9 @@ void PhysicsWorld::Impl::dispatch() {
         Collider* b = stays[i].b;
         if (!touching(*a, *b)) continue;
         const std::uint64_t ends = pairEnds;
-        if (!notifySide(EventKind::TriggerStay, *a, bodyObjectOf(*a), *b, nullptr, false)) return;
+        if (!notifyStay(*a, *b)) return;
         if (pairEnds != ends && !touching(*a, *b)) continue; // a handler ended the pair
-        if (!notifySide(EventKind::TriggerStay, *b, bodyObjectOf(*b), *a, nullptr, true)) return;
+        if (!notifyStay(*b, *a)) return;
     }
     stays.clear();
 }
@@ -546,6 +555,7 @@ PhysicsWorld::Impl::Box PhysicsWorld::Impl::boxOf(Collider& c) {
     if (!(hy >= kMinHalfExtent) || !std::isfinite(hy)) hy = kMinHalfExtent;
     c.appliedCenter_ = c.localCenter();
     c.appliedSize_ = size;
+    c.appliedNaN_ = !(c.appliedCenter_ == c.appliedCenter_ && size == size);
     c.appliedScale_ = scale;
     return {toPlane(t.transformPoint(c.localCenter())), planeAngle(t.rotation()), hx, hy};
 }
