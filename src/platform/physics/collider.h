@@ -58,7 +58,11 @@ private:
         bool entered; // this side received the enter, so it is owed the exit
     };
 
-    Touch* touchOf(const Collider* other);
+    Touch* touchOf(const Collider* other) {
+        for (Touch& t : touching_)
+            if (t.other == other) return &t;
+        return nullptr;
+    }
     // Removes the pair from this side; false when it was not there.
     bool take(const Collider* other, bool& entered);
     Vec3 localCenter() const { return *center_; }

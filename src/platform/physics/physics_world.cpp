@@ -688,6 +688,8 @@ struct PhysicsWorld::Impl::Watch final : Transform::Watcher {
     }
 
     void transformWritten(Transform& t) override {
+        // The world writing a body's pose back, and nothing else reads this transform.
+        if (colliders.empty() && bodies.size() == 1 && bodies.front()->writingBack_) return;
         if (t.parent() == parent) {
             for (Collider* c : colliders)
                 markDirty(*c);
