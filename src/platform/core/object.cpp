@@ -13,6 +13,7 @@ std::uint64_t gTransformStamp = 0;
 
 void Transform::stamp() {
     version_ = ++gTransformStamp;
+    if (watcher_) watcher_->transformWritten(*this);
 }
 
 Transform* Transform::parent() const {

@@ -106,6 +106,19 @@ public:
     // parent is written, or the object moves to another parent.
     std::uint64_t hierarchyVersion() const;
 
+    // Hears of every stamp of the transform it watches (a write, or a move to another
+    // parent), so that a system can resync only what moved instead of comparing versions
+    // everywhere. One watcher per transform; it must let go before the transform dies.
+    class Watcher {
+    public:
+        virtual void transformWritten(Transform& transform) = 0;
+
+    protected:
+        ~Watcher() = default;
+    };
+    Watcher* watcher() const { return watcher_; }
+    void setWatcher(Watcher* watcher) { watcher_ = watcher; }
+
 private:
     friend class GameObject;
     GameObject& owner_;
@@ -113,6 +126,7 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t version_ = 0;
+    Watcher* watcher_ = nullptr;
     void stamp();
 };
 

@@ -9,12 +9,10 @@ namespace kb {
 class BoxCollider : public Collider {
     KB_BEHAVIOUR(BoxCollider)
 public:
+    BoxCollider() : Collider(center, size) {}
+
     Vec3 size{1, 1, 1};   // local units; a zero or negative extent is logged and made tiny
     Vec3 center{0, 0, 0}; // local offset of the box from the object's origin
-
-protected:
-    Vec3 localCenter() const override { return center; }
-    Vec3 localSize() const override { return size; }
 };
 
 } // namespace kb

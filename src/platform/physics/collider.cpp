@@ -50,12 +50,6 @@ void Collider::onDisable() {
     if (world_) world_->removeCollider(*this, true);
 }
 
-Collider::Touch* Collider::touchOf(const Collider* other) {
-    for (Touch& t : touching_)
-        if (t.other == other) return &t;
-    return nullptr;
-}
-
 bool Collider::take(const Collider* other, bool& entered) {
     for (std::size_t i = 0; i < touching_.size(); ++i)
         if (touching_[i].other == other) {

@@ -12,6 +12,7 @@
 #include "core/object.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class b2Body;
@@ -28,11 +29,11 @@ public:
     Collider();
     ~Collider() override;
 
-    bool isTrigger = false; // a volume that reports onTrigger* instead of pushing back
-
     // The rigid body that owns this collider: the nearest enabled one on the object or a
     // parent, or null for a static collider.
     RigidBody* attachedRigidbody() const;
+
+    // isTrigger is declared last, beside the fields the world checks at every step.
 
     void onEnable() override;
     void onDisable() override;
@@ -44,9 +45,10 @@ public:
     void onCollisionExit(const Collision&) final {}
 
 protected:
-    // The box in the object's local space (before its scale); only x and z matter.
-    virtual Vec3 localCenter() const = 0;
-    virtual Vec3 localSize() const = 0;
+    // A derived shape names the fields that hold its box in the object's local space
+    // (before its scale; only x and z matter). The world compares them with what it built
+    // at every step, so they must live as long as the collider.
+    Collider(const Vec3& center, const Vec3& size) : center_(&center), size_(&size) {}
 
 private:
     friend class PhysicsWorld;
@@ -57,27 +59,49 @@ private:
         bool entered; // this side received the enter, so it is owed the exit
     };
 
-    Touch* touchOf(const Collider* other);
+    Touch* touchOf(const Collider* other) {
+        for (Touch& t : touching_)
+            if (t.other == other) return &t;
+        return nullptr;
+    }
     // Removes the pair from this side; false when it was not there.
     bool take(const Collider* other, bool& entered);
+    Vec3 localCenter() const { return *center_; }
+    Vec3 localSize() const { return *size_; }
+    // What the world compares at every step: the fields against what it built, bit for
+    // bit (a NaN never compares equal, so such a box counts as changed at every step).
+    bool shapeChanged() const {
+        return isTrigger != appliedTrigger_ || appliedNaN_ ||
+               std::memcmp(center_, &appliedCenter_, sizeof(Vec3)) != 0 ||
+               std::memcmp(size_, &appliedSize_, sizeof(Vec3)) != 0;
+    }
 
-    // Laid out for the per-step check: these share a cache line with isTrigger...
-    bool appliedTrigger_ = false;
-    bool root_ = false;            // no parent when last synced; a reparent changes the version
+    // Read when something changes...
     b2Fixture* fixture_ = nullptr; // null while the world has not built it yet
     std::uint64_t syncedVersion_ = 0;
     RigidBody* rigidbody_ = nullptr;
-    // ...these are read when something changes...
-    PhysicsWorld* world_ = nullptr; // set while registered with a world
-    std::size_t index_ = 0;         // in the world's collider list
-    b2Body* staticBody_ = nullptr;  // the own body of a static collider
-    std::vector<Touch> touching_;   // pairs in contact as far as the behaviours know
+    PhysicsWorld* world_ = nullptr;   // set while registered with a world
+    std::size_t index_ = 0;           // in the world's collider list
+    b2Body* staticBody_ = nullptr;    // the own body of a static collider
+    std::vector<Touch> touching_;     // pairs in contact as far as the behaviours know
+    std::vector<Transform*> watched_; // the transforms whose writes move the fixture
     Vec3 appliedScale_{};
     bool warnedNoWorld_ = false;
     bool warnedSize_ = false;
-    // ...and these sit next to the derived box's own size and center.
+    bool root_ = false;     // no parent when last synced; a reparent changes the version
+    bool watching_ = false; // its transforms tell the world of writes (see watched_)
+    // ...and these, read at every step, sit together and next to the derived shape's own
+    // fields, which come right after them.
+    bool dirty_ = false; // in the world's list of colliders to sync at the next step
+    bool appliedTrigger_ = false;
+    bool appliedNaN_ = false; // the applied center or size holds a NaN
+    const Vec3* center_;
+    const Vec3* size_;
     Vec3 appliedCenter_{};
     Vec3 appliedSize_{};
+
+public:
+    bool isTrigger = false; // a volume that reports onTrigger* instead of pushing back
 };
 
 } // namespace kb

@@ -8,10 +8,18 @@
 // Disabling a collider destroys its fixture and delivers its exits at once; enabling it
 // again builds a new fixture at the next step, whose contacts begin afresh.
 //
+// What is synced before a step: only the colliders and bodies marked dirty, in the order
+// of the world's lists (the order a full pass would visit them). A collider or body is
+// marked when it is registered or loses its fixture or body, when a transform it reads
+// is written (each built one watches its transform and the parents it depends on, see
+// Watch), when its body teleports, and when its fields differ from what was built: those
+// are plain public fields, so a lean pass compares them at every step.
+//
 // [SECTION] Conversions        ground plane <-> Box2D
 // [SECTION] Impl               state, the contact listener and queues
 // [SECTION] Delivery           calling the behaviours of both sides
 // [SECTION] Building           bodies and fixtures from behaviours, and taking them down
+// [SECTION] Watches            which transforms' writes mark which colliders and bodies
 // [SECTION] Before the step    poses and settings that game code changed
 // [SECTION] Kinematic triggers pairs Box2D does not report (no dynamic body in them)
 // [SECTION] After the step     poses back to transforms, stays, dispatch
@@ -134,8 +142,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     std::vector<KinematicPair> kinematicPairs;
     std::uint32_t kinematicStamp = 0;
     Collider* querying = nullptr;
-    std::uint64_t unloads = 0;  // scene unloads seen; a change ends every delivery loop
-    std::uint64_t pairEnds = 0; // pairs ended; a change makes delivery re-check its pair
+    std::uint64_t unloads = 0;             // scene unloads seen; a change ends every delivery loop
+    std::uint64_t pairEnds = 0;            // pairs ended; a change makes delivery re-check its pair
+    std::vector<Collider*> dirtyColliders; // to sync at the next step (Watches)
+    std::vector<RigidBody*> dirtyBodies;
+    std::vector<RigidBody*> synced; // bodies synced this step, whose teleport flag ends
+    int kinematicBodies = 0;        // built bodies of kinematic type
 
     struct Mute {
         explicit Mute(Impl& i) : impl(i) { ++impl.muted; }
@@ -162,6 +174,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     // Each returns false when a handler unloaded the scene (stop at once).
     bool notifySide(EventKind kind, Collider& self, GameObject* selfBody, Collider& other,
                     const QueuedEvent* contact, bool selfIsB);
+    bool notifyStay(Collider& self, Collider& other); // notifySide for a stay, the hot one
     bool deliverEnter(Collider& a, Collider& b, bool trigger, const QueuedEvent* contact);
     bool deliverExit(Collider& a, GameObject* bodyA, bool enteredA, Collider& b, GameObject* bodyB,
                      bool enteredB, bool trigger, const QueuedEvent* contact);
@@ -184,7 +197,20 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     void dropFixture(Collider& c, Notify how);
     void dropBody(RigidBody& rb, Notify how);
 
+    // Watches
+    struct Watch;
+    static void markDirty(Collider& c);
+    static void markDirty(RigidBody& rb);
+    static void watch(Collider& c);
+    static void watch(RigidBody& rb);
+    static void unwatch(Collider& c);
+    static void unwatch(RigidBody& rb);
+    void forgetDirty(Collider& c);
+    void forgetDirty(RigidBody& rb);
+    void setType(b2Body& body, b2BodyType type);
+
     // Before the step
+    void syncDirty(float dt);
     static void keepTilt(RigidBody& rb, Quat rotation);
     void syncBody(RigidBody& rb, float dt);
     void syncCollider(Collider& c);
@@ -310,6 +336,14 @@ bool PhysicsWorld::Impl::notifySide(EventKind kind, Collider& self, GameObject* 
            (!body || notifyObject(*body, &self, self.rigidbody_, call, unloads));
 }
 
+bool PhysicsWorld::Impl::notifyStay(Collider& self, Collider& other) {
+    GameObject& own = self.gameObject();
+    GameObject* body = bodyObjectOf(self);
+    auto call = [&](Behaviour& b) { b.onTriggerStay(other); };
+    return notifyObject(own, &self, self.rigidbody_, call, unloads) &&
+           (!body || body == &own || notifyObject(*body, &self, self.rigidbody_, call, unloads));
+}
+
 bool PhysicsWorld::Impl::deliverEnter(Collider& a, Collider& b, bool trigger,
                                       const QueuedEvent* contact) {
     // Both sides join the pair first, each marked entered just before its own delivery:
@@ -407,9 +441,9 @@ void PhysicsWorld::Impl::dispatch() {
         Collider* b = stays[i].b;
         if (!touching(*a, *b)) continue;
         const std::uint64_t ends = pairEnds;
-        if (!notifySide(EventKind::TriggerStay, *a, bodyObjectOf(*a), *b, nullptr, false)) return;
+        if (!notifyStay(*a, *b)) return;
         if (pairEnds != ends && !touching(*a, *b)) continue; // a handler ended the pair
-        if (!notifySide(EventKind::TriggerStay, *b, bodyObjectOf(*b), *a, nullptr, true)) return;
+        if (!notifyStay(*b, *a)) return;
     }
     stays.clear();
 }
@@ -448,6 +482,7 @@ void PhysicsWorld::Impl::buildBody(RigidBody& rb) {
     d.angularDamping = std::max(0.0f, rb.angularDrag);
     d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = b2.CreateBody(&d);
+    kinematicBodies += d.type == b2_kinematicBody;
     if (rb.pendingForce_ != Vec3{}) rb.body_->ApplyForceToCenter(toPlane(rb.pendingForce_), true);
     rb.pendingVelocity_ = {};
     rb.pendingAngular_ = 0;
@@ -458,7 +493,9 @@ void PhysicsWorld::Impl::buildBody(RigidBody& rb) {
     rb.lastX_ = d.position.x;
     rb.lastY_ = d.position.y;
     rb.lastAngle_ = d.angle;
+    rb.appliedKinematic_ = rb.isKinematic;
     keepTilt(rb, t.rotation());
+    watch(rb);
 
     // Colliders below that sit on a static body or an outer rigid body now belong here.
     for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>())
@@ -522,6 +559,7 @@ PhysicsWorld::Impl::Box PhysicsWorld::Impl::boxOf(Collider& c) {
     if (!(hy >= kMinHalfExtent) || !std::isfinite(hy)) hy = kMinHalfExtent;
     c.appliedCenter_ = c.localCenter();
     c.appliedSize_ = size;
+    c.appliedNaN_ = !(c.appliedCenter_ == c.appliedCenter_ && size == size);
     c.appliedScale_ = scale;
     return {toPlane(t.transformPoint(c.localCenter())), planeAngle(t.rotation()), hx, hy};
 }
@@ -560,6 +598,7 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
         c.syncedVersion_ = c.transform().hierarchyVersion();
     }
     c.root_ = !c.gameObject().parent();
+    watch(c);
 }
 
 // Reshapes and moves an existing fixture in place, so that its contacts carry on.
@@ -583,6 +622,8 @@ void PhysicsWorld::Impl::placeFixture(Collider& c) {
 }
 
 void PhysicsWorld::Impl::dropFixture(Collider& c, Notify how) {
+    if (c.watching_) unwatch(c);
+    markDirty(c); // still registered: it is built again at the next step
     if (c.fixture_) {
         const Mute mute(*this); // endPairs below speaks for these contacts
         if (c.staticBody_) {
@@ -607,8 +648,11 @@ void PhysicsWorld::Impl::dropBody(RigidBody& rb, Notify how) {
     while (hrb && !rb.colliders_.empty())
         dropFixture(*rb.colliders_.back(), how);
     if (!hrb) return;
+    if (rb.watching_) unwatch(rb);
+    markDirty(rb);
     if (rb.body_) {
         const Mute mute(*this);
+        kinematicBodies -= rb.body_->GetType() == b2_kinematicBody;
         b2.DestroyBody(rb.body_);
         rb.body_ = nullptr;
     }
@@ -618,7 +662,158 @@ void PhysicsWorld::Impl::dropBody(RigidBody& rb, Notify how) {
     rb.hasMoveTarget_ = rb.hasRotateTarget_ = rb.restoreVelocity_ = false;
 }
 
+// ---------------------------------------------------------------- [SECTION] Watches
+//
+// A built collider watches the transforms its sync reads: its own and its parents' up to
+// its body's (exclusive), or up to the root for a static one; a built body watches its
+// own and all its parents'. The Watch on a transform lists whom a write marks dirty. A
+// move to another parent changes those chains: whoever is on the moved transform's Watch
+// lets go of all its watches at once (the old parents are still there) and takes them up
+// along the new chain when it is synced. A Watch belongs to no world: each collider or
+// body marks itself dirty in its own. Only this file sets transform watchers.
+
+struct PhysicsWorld::Impl::Watch final : Transform::Watcher {
+    explicit Watch(Transform& t) : parent(t.parent()) {}
+    Transform* parent; // when the watch began
+    std::vector<Collider*> colliders;
+    std::vector<RigidBody*> bodies;
+
+    static Watch& of(Transform& t) {
+        if (auto* w = static_cast<Watch*>(t.watcher())) return *w;
+        auto* w = new Watch(t);
+        t.setWatcher(w);
+        return *w;
+    }
+    static void release(Transform& t) {
+        auto* w = static_cast<Watch*>(t.watcher());
+        if (!w->colliders.empty() || !w->bodies.empty()) return;
+        t.setWatcher(nullptr);
+        delete w;
+    }
+
+    void transformWritten(Transform& t) override {
+        // The world writing a body's pose back, and nothing else reads this transform.
+        if (colliders.empty() && bodies.size() == 1 && bodies.front()->writingBack_) return;
+        if (t.parent() == parent) {
+            for (Collider* c : colliders)
+                markDirty(*c);
+            for (RigidBody* rb : bodies)
+                if (!rb->writingBack_) markDirty(*rb);
+            return;
+        }
+        // Letting go of the last watch deletes this one: work from copies.
+        const std::vector<Collider*> cs = colliders;
+        const std::vector<RigidBody*> bs = bodies;
+        for (Collider* c : cs) {
+            unwatch(*c);
+            markDirty(*c);
+        }
+        for (RigidBody* rb : bs) {
+            unwatch(*rb);
+            markDirty(*rb);
+        }
+    }
+};
+
+void PhysicsWorld::Impl::markDirty(Collider& c) {
+    if (c.dirty_ || !c.world_) return;
+    c.dirty_ = true;
+    c.world_->impl_->dirtyColliders.push_back(&c);
+}
+
+void PhysicsWorld::Impl::markDirty(RigidBody& rb) {
+    if (rb.dirty_ || !rb.world_) return;
+    rb.dirty_ = true;
+    rb.world_->impl_->dirtyBodies.push_back(&rb);
+}
+
+void PhysicsWorld::Impl::forgetDirty(Collider& c) {
+    if (!c.dirty_) return;
+    c.dirty_ = false;
+    std::erase(dirtyColliders, &c);
+}
+
+void PhysicsWorld::Impl::forgetDirty(RigidBody& rb) {
+    if (!rb.dirty_) return;
+    rb.dirty_ = false;
+    std::erase(dirtyBodies, &rb);
+}
+
+void PhysicsWorld::Impl::watch(Collider& c) {
+    if (c.watching_) unwatch(c);
+    const Transform* stop = c.rigidbody_ ? &c.rigidbody_->transform() : nullptr;
+    for (Transform* t = &c.transform(); t && t != stop; t = t->parent()) {
+        Watch::of(*t).colliders.push_back(&c);
+        c.watched_.push_back(t);
+    }
+    c.watching_ = true;
+}
+
+void PhysicsWorld::Impl::watch(RigidBody& rb) {
+    if (rb.watching_) unwatch(rb);
+    for (Transform* t = &rb.transform(); t; t = t->parent()) {
+        Watch::of(*t).bodies.push_back(&rb);
+        rb.watched_.push_back(t);
+    }
+    rb.watching_ = true;
+}
+
+void PhysicsWorld::Impl::unwatch(Collider& c) {
+    for (Transform* t : c.watched_) {
+        std::erase(static_cast<Watch*>(t->watcher())->colliders, &c);
+        Watch::release(*t);
+    }
+    c.watched_.clear();
+    c.watching_ = false;
+}
+
+void PhysicsWorld::Impl::unwatch(RigidBody& rb) {
+    for (Transform* t : rb.watched_) {
+        std::erase(static_cast<Watch*>(t->watcher())->bodies, &rb);
+        Watch::release(*t);
+    }
+    rb.watched_.clear();
+    rb.watching_ = false;
+}
+
+void PhysicsWorld::Impl::setType(b2Body& body, b2BodyType type) {
+    kinematicBodies += (type == b2_kinematicBody) - (body.GetType() == b2_kinematicBody);
+    body.SetType(type);
+}
+
 // ---------------------------------------------------------------- [SECTION] Before the step
+
+// Syncs what is dirty, bodies first, each list in the world's order: what a pass over
+// every body and then every collider would do, since the others have nothing to sync.
+void PhysicsWorld::Impl::syncDirty(float dt) {
+    for (RigidBody* rb : world.bodies_)
+        if (!rb->dirty_ &&
+            (rb->isKinematic != rb->appliedKinematic_ || rb->drag != rb->appliedDrag_ ||
+             rb->angularDrag != rb->appliedAngularDrag_ || rb->mass != rb->appliedMass_))
+            markDirty(*rb);
+    synced.swap(dirtyBodies);
+    dirtyBodies.clear();
+    auto byIndex = [](const auto* a, const auto* b) { return a->index_ < b->index_; };
+    std::sort(synced.begin(), synced.end(), byIndex);
+    for (RigidBody* rb : synced) {
+        rb->dirty_ = false;
+        syncBody(*rb, dt);
+    }
+
+    for (Collider* c : world.colliders_)
+        if (!c->dirty_ && c->shapeChanged()) markDirty(*c);
+    std::sort(dirtyColliders.begin(), dirtyColliders.end(), byIndex);
+    // By index: a collider rebuilt here marks itself again (a no-op when it comes round).
+    for (std::size_t i = 0; i < dirtyColliders.size(); ++i) {
+        Collider& c = *dirtyColliders[i];
+        c.dirty_ = false;
+        syncCollider(c);
+    }
+    dirtyColliders.clear();
+    for (RigidBody* rb : synced)
+        rb->teleported_ = false;
+    synced.clear();
+}
 
 // Splits a rotation into heading and tilt (pitch and roll): the body turns the heading,
 // and the write-back puts the tilt back on top of it.
@@ -638,9 +833,10 @@ void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
             endPairs(*c, Notify::Deferred);
         }
         const Mute mute(*this);
-        body->SetType(type);
+        setType(*body, type);
         rb.appliedMass_ = -1;
     }
+    rb.appliedKinematic_ = rb.isKinematic;
     const Transform& t = rb.transform();
     const std::uint64_t v = rb.root_ ? t.version() : t.hierarchyVersion();
     if (v != rb.syncedVersion_) {
@@ -656,9 +852,14 @@ void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
         rb.teleported_ = true;
         rb.root_ = !rb.gameObject().parent();
         keepTilt(rb, t.rotation());
+        for (Collider* c : rb.colliders_) // their scale may have changed with it
+            markDirty(*c);
     }
+    if (!rb.watching_) watch(rb); // moved to another parent since the last step
     body->SetLinearDamping(std::max(0.0f, rb.drag));
     body->SetAngularDamping(std::max(0.0f, rb.angularDrag));
+    rb.appliedDrag_ = rb.drag;
+    rb.appliedAngularDrag_ = rb.angularDrag;
     if (rb.mass != rb.appliedMass_) applyMass(rb);
 
     if (rb.hasMoveTarget_ || rb.hasRotateTarget_) {
@@ -706,6 +907,7 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
         buildFixture(c);
         return;
     }
+    if (!c.watching_) watch(c); // moved to another parent since the last step
     const bool rescaled =
         (moved || (rb && rb->teleported_)) && c.transform().lossyScale() != c.appliedScale_;
     if (!moved && !rescaled && c.localCenter() == c.appliedCenter_ &&
@@ -723,6 +925,7 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
 // kinematic body before the step, so their events line up with Box2D's.
 void PhysicsWorld::Impl::updateKinematicPairs() {
     ++kinematicStamp;
+    if (kinematicBodies == 0 && kinematicPairs.empty()) return;
     for (RigidBody* rb : world.bodies_) {
         if (!rb->isKinematic || !rb->body_ || rb->body_->GetType() != b2_kinematicBody) continue;
         for (Collider* c : rb->colliders_) {
@@ -792,7 +995,6 @@ Quat headingOf(const b2Rot& q) {
 
 void PhysicsWorld::Impl::writeBack() {
     for (RigidBody* rb : world.bodies_) {
-        rb->teleported_ = false;
         b2Body* body = rb->body_;
         if (!body) continue;
         if (rb->restoreVelocity_) {
@@ -805,6 +1007,7 @@ void PhysicsWorld::Impl::writeBack() {
         if (p.x == rb->lastX_ && p.y == rb->lastY_ && a == rb->lastAngle_) continue;
         Transform& t = rb->transform();
         const bool root = rb->root_;
+        rb->writingBack_ = true; // the body is where it shows: no resync
         if (root)
             t.setLocalPosition({p.x, t.localPosition().y, p.y});
         else
@@ -817,6 +1020,7 @@ void PhysicsWorld::Impl::writeBack() {
             else
                 t.setRotation(r);
         }
+        rb->writingBack_ = false;
         rb->lastX_ = p.x;
         rb->lastY_ = p.y;
         rb->lastAngle_ = a;
@@ -869,10 +1073,7 @@ void PhysicsWorld::physicsStep(float dt) {
     stepping_ = true;
     Impl& w = *impl_;
     // Nothing runs game code before deliverDeferred, so the lists hold still.
-    for (std::size_t i = 0; i < bodies_.size(); ++i)
-        w.syncBody(*bodies_[i], dt);
-    for (std::size_t i = 0; i < colliders_.size(); ++i)
-        w.syncCollider(*colliders_[i]);
+    w.syncDirty(dt);
     w.deliverDeferred();
     w.updateKinematicPairs();
 
@@ -904,10 +1105,12 @@ void PhysicsWorld::addCollider(Collider& c) {
     c.world_ = this;
     c.index_ = colliders_.size();
     colliders_.push_back(&c);
+    Impl::markDirty(c);
 }
 
 void PhysicsWorld::removeCollider(Collider& c, bool notify) {
     if (c.world_ != this) return;
+    impl_->forgetDirty(c);
     // Leave the list first: an exit handler may enable the collider again.
     Collider* last = colliders_.back();
     colliders_[c.index_] = last;
@@ -922,10 +1125,16 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     rb.world_ = this;
     rb.index_ = bodies_.size();
     bodies_.push_back(&rb);
+    Impl::markDirty(rb);
+}
+
+void PhysicsWorld::bodyChanged(RigidBody& rb) {
+    Impl::markDirty(rb);
 }
 
 void PhysicsWorld::removeBody(RigidBody& rb, bool notify) {
     if (rb.world_ != this) return;
+    impl_->forgetDirty(rb);
     RigidBody* last = bodies_.back();
     bodies_[rb.index_] = last;
     last->index_ = rb.index_;

@@ -55,11 +55,13 @@ void RigidBody::addForce(Vec3 f) {
 void RigidBody::movePosition(Vec3 p) {
     moveTarget_ = p;
     hasMoveTarget_ = true;
+    if (world_) world_->bodyChanged(*this);
 }
 
 void RigidBody::moveRotation(Quat q) {
     rotateTarget_ = q;
     hasRotateTarget_ = true;
+    if (world_) world_->bodyChanged(*this);
 }
 
 void RigidBody::onEnable() {

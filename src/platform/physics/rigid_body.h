@@ -59,12 +59,18 @@ public:
 private:
     friend class PhysicsWorld;
 
-    // Read on every step (kept together at the front).
-    b2Body* body_ = nullptr; // null until the world builds it at its next step
+    // Compared with the fields at every step (kept together at the front, after them).
+    float appliedMass_ = -1;
+    float appliedDrag_ = -1, appliedAngularDrag_ = -1;
+    bool appliedKinematic_ = false;
+    bool dirty_ = false;       // in the world's list of bodies to sync at the next step
+    bool writingBack_ = false; // the world is writing its pose: no resync for that
+    bool watching_ = false;    // its transforms tell the world of writes (see watched_)
+    b2Body* body_ = nullptr;   // null until the world builds it at its next step
+    // Read on every step that moves the body.
     std::uint64_t syncedVersion_ = 0;
     float lastX_ = 0, lastY_ = 0, lastAngle_ = 0; // the pose the transform shows
-    float appliedMass_ = -1;
-    bool teleported_ = false; // this step; its colliders recheck their scale
+    bool teleported_ = false;                     // this step; its colliders recheck their scale
     bool hasMoveTarget_ = false;
     bool hasRotateTarget_ = false;
     bool restoreVelocity_ = false; // a kinematic move drove the body for one step
@@ -77,6 +83,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     std::size_t index_ = 0;            // in the world's body list
     std::vector<Collider*> colliders_; // the colliders whose fixtures sit on body_
+    std::vector<Transform*> watched_;  // its transform and its parents
     // Values kept while body_ does not exist yet, applied when it is built.
     Vec3 pendingVelocity_{};
     float pendingAngular_ = 0; // Box2D sense: counter-clockwise seen from +y of the plane
