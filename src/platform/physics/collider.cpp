@@ -12,8 +12,15 @@ namespace kb {
 
 KB_REGISTER(Collider, KB_FIELD(isTrigger))
 
+// Room for the first touches and watched transforms, which are made in play.
 Collider::Collider() {
-    touching_.reserve(4); // room for its first touches, made in play
+    touching_.reserve(16);
+    watched_.reserve(12); // its transform and the parents it watches
+}
+
+Collider::Collider(const Vec3& center, const Vec3& size) : center_(&center), size_(&size) {
+    touching_.reserve(16);
+    watched_.reserve(12); // its transform and the parents it watches
 }
 
 Collider::~Collider() {

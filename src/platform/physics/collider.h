@@ -48,7 +48,7 @@ protected:
     // A derived shape names the fields that hold its box in the object's local space
     // (before its scale; only x and z matter). The world compares them with what it built
     // at every step, so they must live as long as the collider.
-    Collider(const Vec3& center, const Vec3& size) : center_(&center), size_(&size) {}
+    Collider(const Vec3& center, const Vec3& size);
 
 private:
     friend class PhysicsWorld;

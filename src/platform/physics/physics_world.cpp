@@ -130,6 +130,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
         b2.SetContactListener(this);
         events.reserve(256); // room for a busy step, so that steps do not allocate
         stays.reserve(512);
+        // Colliders and bodies switched on in play are marked and watched without allocating.
+        dirtyColliders.reserve(1024);
+        dirtyBodies.reserve(256);
+        synced.reserve(256);
     }
     ~Impl() override { b2.SetContactListener(nullptr); }
 
@@ -673,22 +677,47 @@ void PhysicsWorld::Impl::dropBody(RigidBody& rb, Notify how) {
 // body marks itself dirty in its own. Only this file sets transform watchers.
 
 struct PhysicsWorld::Impl::Watch final : Transform::Watcher {
-    explicit Watch(Transform& t) : parent(t.parent()) {}
-    Transform* parent; // when the watch began
+    Transform* parent = nullptr; // when the watch began
     std::vector<Collider*> colliders;
     std::vector<RigidBody*> bodies;
 
+    // Watches come from one pool for the process, filled when a world is made, so that a
+    // collider switched on in play (a level's boxes appearing) takes one without allocating.
+    static std::vector<Watch*>& spares() {
+        static std::vector<Watch*> pool;
+        return pool;
+    }
+    static void prefill(std::size_t count) {
+        std::vector<Watch*>& pool = spares();
+        pool.reserve(std::max<std::size_t>(pool.capacity(), 4 * count));
+        while (pool.size() < count) {
+            auto* w = new Watch();
+            w->colliders.reserve(32);
+            w->bodies.reserve(32);
+            pool.push_back(w);
+        }
+    }
     static Watch& of(Transform& t) {
         if (auto* w = static_cast<Watch*>(t.watcher())) return *w;
-        auto* w = new Watch(t);
+        std::vector<Watch*>& pool = spares();
+        Watch* w = pool.empty() ? new Watch() : pool.back();
+        if (!pool.empty()) pool.pop_back();
+        w->parent = t.parent();
         t.setWatcher(w);
         return *w;
+    }
+    // A list that must grow (a parent watched by a whole mission's colliders, filled as
+    // the scene loads) grows with room to spare, so that what is switched on in play fits.
+    template <class T>
+    static void add(std::vector<T*>& list, T* item) {
+        if (list.size() == list.capacity()) list.reserve(2 * list.capacity() + 256);
+        list.push_back(item);
     }
     static void release(Transform& t) {
         auto* w = static_cast<Watch*>(t.watcher());
         if (!w->colliders.empty() || !w->bodies.empty()) return;
         t.setWatcher(nullptr);
-        delete w;
+        spares().push_back(w); // kept, with its lists' room, for the next one
     }
 
     void transformWritten(Transform& t) override {
@@ -743,7 +772,7 @@ void PhysicsWorld::Impl::watch(Collider& c) {
     if (c.watching_) unwatch(c);
     const Transform* stop = c.rigidbody_ ? &c.rigidbody_->transform() : nullptr;
     for (Transform* t = &c.transform(); t && t != stop; t = t->parent()) {
-        Watch::of(*t).colliders.push_back(&c);
+        Watch::add(Watch::of(*t).colliders, &c);
         c.watched_.push_back(t);
     }
     c.watching_ = true;
@@ -752,7 +781,7 @@ void PhysicsWorld::Impl::watch(Collider& c) {
 void PhysicsWorld::Impl::watch(RigidBody& rb) {
     if (rb.watching_) unwatch(rb);
     for (Transform* t = &rb.transform(); t; t = t->parent()) {
-        Watch::of(*t).bodies.push_back(&rb);
+        Watch::add(Watch::of(*t).bodies, &rb);
         rb.watched_.push_back(t);
     }
     rb.watching_ = true;
@@ -1045,6 +1074,7 @@ void PhysicsWorld::Impl::collectStays() {
 PhysicsWorld::PhysicsWorld(PhysicsWorldDef def) : def_(def), impl_(std::make_unique<Impl>(*this)) {
     colliders_.reserve(4096); // colliders switched on in play join without allocating
     bodies_.reserve(256);
+    Impl::Watch::prefill(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {
