@@ -9,6 +9,7 @@
 #include "physics/rigid_body.h"
 #include "render/material.h"
 #include "render/mesh_renderer.h"
+#include "vehicle/traffic_grid.h"
 #include "vehicle/traffic_spawner.h"
 
 #include <algorithm>
@@ -30,6 +31,9 @@ constexpr float kArriveMetres = 0.3f;       // this close to where it must stand
 constexpr float kArriveMs = 1.0f;           // ...when slower than this
 constexpr float kSameWay = 0.7f;            // cosine: a footprint heading our way
 constexpr float kStandingObstacleMs = 0.5f; // a footprint slower than this takes its room
+// Bounding boxes are this much larger than the boxes they hold, so that rounding never makes
+// a reject throw away a point that TrafficBox::contains takes.
+constexpr float kBoundsSlack = 0.05f;
 
 Vec2 flat(Vec3 v) {
     return {v.x, v.z};
@@ -40,6 +44,17 @@ float dot2(Vec2 a, Vec2 b) {
 Vec2 rightOf(Vec2 f) {
     return {f.y, -f.x};
 } // yaw grows toward +x: right of +z is +x
+
+// Half the sides of the axis-aligned box that holds b grown by `grow` (as contains() takes
+// it, for a heading of any length); false for a heading too short to bound.
+bool boundsOf(const TrafficBox& b, float grow, Vec2& half) {
+    const float l2 = b.forward.lengthSquared();
+    if (!(l2 > 1e-12f)) return false;
+    const float ax = std::fabs(b.forward.x) / l2, ay = std::fabs(b.forward.y) / l2;
+    const float along = b.halfLength + grow, across = b.halfWidth + grow;
+    half = {along * ax + across * ay + kBoundsSlack, along * ay + across * ax + kBoundsSlack};
+    return std::isfinite(half.x) && std::isfinite(half.y);
+}
 
 } // namespace
 
@@ -102,6 +117,8 @@ void TrafficCar::place(const LaneNetwork& network, int lane, float s) {
     leftTown_ = false;
     wait_ = TrafficWait::None;
     obstacleDist_ = haltDist_ = laneEndDist_ = kNothing;
+    sampled_ = false;
+    sampledLane_ = -1;
     const Vec3 at = transform().position();
     transform().setPositionAndRotation({position_.x, at.y, position_.y},
                                        Quat::yaw(yaw_ * kRadToDeg));
@@ -187,8 +204,13 @@ float TrafficCar::edgeBetween(const TrafficBox& h, int a, int b) const {
 
 // The corridor ahead of the front bumper: one walk along the route, lane by lane and
 // segment by segment (the samples only move forward), giving exactly the points routePose
-// gives at each distance.
+// gives at each distance. A car that stands on the same route keeps its samples, and the
+// walk starts at the segment where the last one began.
 void TrafficCar::sampleRoute(const LaneNetwork& net) {
+    if (sampled_ && sampledS_ == s_ && sampledLength_ == length &&
+        sampledRouteCount_ == routeCount_ &&
+        std::equal(route_.begin(), route_.begin() + routeCount_, sampledRoute_.begin()))
+        return;
     const float halfL = 0.5f * length;
     sampleCount_ = 0;
     int laneIndex = 0;
@@ -214,8 +236,20 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
             continue;
         }
         const int last = int(lane.points.size()) - 2;
+        if (k == 0) {
+            // Every segment before the one the last walk began at ends at or before it; back
+            // up past any the car has slid back over.
+            if (route_[std::size_t(laneIndex)] == sampledLane_)
+                segment = std::min(sampledSegment_, last);
+            while (segment > 0 && lane.arc[std::size_t(segment)] > s)
+                --segment;
+        }
         while (segment < last && lane.arc[std::size_t(segment) + 1] <= s)
             ++segment;
+        if (k == 0) {
+            sampledLane_ = route_[std::size_t(laneIndex)];
+            sampledSegment_ = segment;
+        }
         const Vec3 a = lane.points[std::size_t(segment)];
         const Vec3 b = lane.points[std::size_t(segment) + 1];
         const float seg = lane.arc[std::size_t(segment) + 1] - lane.arc[std::size_t(segment)];
@@ -224,6 +258,43 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
         samples_[std::size_t(k)] = flat(lerp(a, b, t));
         ++sampleCount_;
     }
+    for (int c = 0; c * kChunk < sampleCount_; ++c) {
+        Vec2 lo = samples_[std::size_t(c * kChunk)], hi = lo;
+        for (int k = c * kChunk + 1; k < std::min(sampleCount_, (c + 1) * kChunk); ++k) {
+            const Vec2 p = samples_[std::size_t(k)];
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        chunkLo_[std::size_t(c)] = lo;
+        chunkHi_[std::size_t(c)] = hi;
+        corridorLo_ =
+            c == 0 ? lo : Vec2{std::min(corridorLo_.x, lo.x), std::min(corridorLo_.y, lo.y)};
+        corridorHi_ =
+            c == 0 ? hi : Vec2{std::max(corridorHi_.x, hi.x), std::max(corridorHi_.y, hi.y)};
+    }
+    sampled_ = true;
+    sampledS_ = s_;
+    sampledLength_ = length;
+    sampledRouteCount_ = routeCount_;
+    std::copy(route_.begin(), route_.begin() + routeCount_, sampledRoute_.begin());
+}
+
+// The first of the samples before `limit` that b grown by `grow` contains, or limit. Runs of
+// samples whose bounds miss b's bounds are passed over without a test.
+int TrafficCar::firstInside(const TrafficBox& b, float grow, int limit) const {
+    Vec2 half;
+    const bool bounded = boundsOf(b, grow, half);
+    const Vec2 lo = b.centre - half, hi = b.centre + half;
+    for (int c = 0; c * kChunk < limit; ++c) {
+        if (bounded) {
+            const Vec2 clo = chunkLo_[std::size_t(c)], chi = chunkHi_[std::size_t(c)];
+            if (chi.x < lo.x || clo.x > hi.x || chi.y < lo.y || clo.y > hi.y) continue;
+        }
+        const int end = std::min(limit, (c + 1) * kChunk);
+        for (int k = c * kChunk; k < end; ++k)
+            if (b.contains(samples_[std::size_t(k)], grow)) return k;
+    }
+    return limit;
 }
 
 // The nearest solid footprint in the corridor (obstacleDist_, obstacleSpeed_). With a
@@ -235,33 +306,46 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
 float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float exitFrom) {
     const float halfL = 0.5f * length, halfW = 0.5f * width;
     const float reach = halfL + kSamples * kSampleStep;
+    const float grow = halfW + kCorridorMargin;
     const bool judgeRoom = claimFrom < kNothing;
     obstacleDist_ = kNothing;
     obstacleSpeed_ = 0;
-    int best = sampleCount_, room = sampleCount_;
-    for (const TrafficBox& o : view.obstacles) {
-        if (o.owner == this) continue;
+    // The nearest sample reached, and of the footprints reaching it the first in the
+    // picture, whatever order they are visited in.
+    int best = sampleCount_, bestIndex = -1, room = sampleCount_;
+    auto look = [&](int index) {
+        const TrafficBox& o = view.obstacles[std::size_t(index)];
+        if (o.owner == this) return;
         const float far = reach + o.halfLength + o.halfWidth + halfW + 1;
-        if ((o.centre - position_).lengthSquared() > far * far) continue;
-        const int limit = judgeRoom ? std::max(best, room) : best;
-        for (int k = 0; k < limit; ++k) {
-            if (!o.contains(samples_[std::size_t(k)], halfW + kCorridorMargin)) continue;
-            const Vec2 here = samples_[std::size_t(k)];
-            Vec2 dir = k + 1 < sampleCount_ ? samples_[std::size_t(k + 1)] - here
-                                            : Vec2{std::sin(yaw_), std::cos(yaw_)};
-            const float l = dir.length();
-            dir = l > 1e-6f ? dir / l : Vec2{std::sin(yaw_), std::cos(yaw_)};
-            if (k < best) {
-                best = k;
-                obstacleSpeed_ = dot2(o.velocity, dir);
-            }
-            const float d = k * kSampleStep;
-            if (judgeRoom && k < room && d > claimFrom &&
-                (d >= exitFrom || dot2(o.forward, dir) > kSameWay ||
-                 o.velocity.lengthSquared() < kStandingObstacleMs * kStandingObstacleMs))
-                room = k;
-            break; // the first sample it reaches is the nearest
+        if ((o.centre - position_).lengthSquared() > far * far) return;
+        // Past the nearest yet (and past room, when judged) nothing it reaches counts.
+        const int limit = std::min(sampleCount_, judgeRoom ? std::max(best + 1, room) : best + 1);
+        const int k = firstInside(o, grow, limit);
+        if (k == limit) return; // the first sample it reaches is the nearest
+        const Vec2 here = samples_[std::size_t(k)];
+        Vec2 dir = k + 1 < sampleCount_ ? samples_[std::size_t(k + 1)] - here
+                                        : Vec2{std::sin(yaw_), std::cos(yaw_)};
+        const float l = dir.length();
+        dir = l > 1e-6f ? dir / l : Vec2{std::sin(yaw_), std::cos(yaw_)};
+        if (k < best || (k == best && index < bestIndex)) {
+            best = k;
+            bestIndex = index;
+            obstacleSpeed_ = dot2(o.velocity, dir);
         }
+        const float d = k * kSampleStep;
+        if (judgeRoom && k < room && d > claimFrom &&
+            (d >= exitFrom || dot2(o.forward, dir) > kSameWay ||
+             o.velocity.lengthSquared() < kStandingObstacleMs * kStandingObstacleMs))
+            room = k;
+    };
+    if (sampleCount_ > 0 && view.grid && view.grid->usable() &&
+        view.grid->size() == int(view.obstacles.size())) {
+        // A footprint reaching a sample has its centre within this of the corridor's bounds.
+        const float r = view.grid->reach() + 2 * grow * view.grid->stretch() + kBoundsSlack;
+        view.grid->forEachCentreIn(corridorLo_ - Vec2{r, r}, corridorHi_ + Vec2{r, r}, look);
+    } else {
+        for (int i = 0; i < int(view.obstacles.size()); ++i)
+            look(i);
     }
     if (best < sampleCount_) obstacleDist_ = best * kSampleStep;
     return room < sampleCount_ ? room * kSampleStep : kNothing;
@@ -273,9 +357,7 @@ float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float 
 void TrafficCar::findHalts(const TrafficView& view) {
     haltDist_ = kNothing;
     for (const TrafficBox& h : view.halts) {
-        int k = 0;
-        while (k < sampleCount_ && !h.contains(samples_[std::size_t(k)], 0))
-            ++k;
+        int k = firstInside(h, 0, sampleCount_);
         if (k == sampleCount_) continue;
         if (k > 0) {
             haltDist_ = std::min(haltDist_, edgeBetween(h, k - 1, k));

@@ -281,7 +281,8 @@ void TrafficSpawner::fixedUpdate() {
     ++step_;
     const float dt = engine().clock().fixedDeltaTime;
     takePicture();
-    TrafficView view{network, obstacles_, haltBoxes_, random_};
+    grid_.build(obstacles_);
+    TrafficView view{network, obstacles_, haltBoxes_, random_, &grid_};
     for (const auto& c : cars_)
         if (c && c->gameObject().activeInHierarchy()) c->sense(view);
     reserveJunctions();
