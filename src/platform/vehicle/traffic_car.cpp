@@ -119,6 +119,7 @@ void TrafficCar::place(const LaneNetwork& network, int lane, float s) {
     obstacleDist_ = haltDist_ = laneEndDist_ = kNothing;
     sampled_ = false;
     sampledLane_ = -1;
+    freeSpeedKnown_ = false;
     const Vec3 at = transform().position();
     transform().setPositionAndRotation({position_.x, at.y, position_.y},
                                        Quat::yaw(yaw_ * kRadToDeg));
@@ -188,8 +189,8 @@ void TrafficCar::popLane() {
 
 // Where the edge of box h lies between samples a and b (one inside, one outside), as a
 // distance from the front; a few halvings of the half-metre step.
-float TrafficCar::edgeBetween(const TrafficBox& h, int a, int b) const {
-    const Vec2 pa = samples_[std::size_t(a)], pb = samples_[std::size_t(b)];
+float TrafficCar::edgeBetween(const TrafficBox& h, int a, int b) {
+    const Vec2 pa = sample(a), pb = sample(b);
     const bool insideA = h.contains(pa, 0);
     float lo = 0, hi = 1; // fractions from a toward b; the edge lies between
     for (int i = 0; i < 6; ++i) {
@@ -202,75 +203,179 @@ float TrafficCar::edgeBetween(const TrafficBox& h, int a, int b) const {
     return (a + 0.5f * (lo + hi) * float(b - a)) * kSampleStep;
 }
 
-// The corridor ahead of the front bumper: one walk along the route, lane by lane and
-// segment by segment (the samples only move forward), giving exactly the points routePose
-// gives at each distance. A car that stands on the same route keeps its samples, and the
-// walk starts at the segment where the last one began.
+// One sample of the corridor ahead of the front bumper, exactly the point routePose gives
+// at that distance: walking on from laneIndex and segment (where an earlier sample of this
+// walk lay, or any segment of that lane before it), which it leaves where this one lies.
+// Each sample's arc position is s_ + ahead less the lengths of the lanes before it, taken
+// off one by one, so a sample is the same to the last bit however the walk got there.
+// False for the sample past the route's end (the town ends there; nothing is looked for
+// beyond).
+bool TrafficCar::walkTo(int k, int& laneIndex, int& segment, Vec2& out) const {
+    const LaneNetwork& net = *sampledNet_;
+    const float ahead = 0.5f * length + k * kSampleStep;
+    float s = s_ + ahead;
+    for (int i = 0; i < laneIndex; ++i)
+        s -= routeLengths_[std::size_t(i)];
+    while (laneIndex + 1 < routeCount_ && s > routeLengths_[std::size_t(laneIndex)]) {
+        s -= routeLengths_[std::size_t(laneIndex)];
+        ++laneIndex;
+        segment = 0;
+    }
+    const Lane& lane = net.lane(route_[std::size_t(laneIndex)]);
+    const int last = int(lane.points.size()) - 2;
+    if (last < 0 || s > lane.length) {
+        // Past the end of the route, or a lane too short to walk: as routePose has it.
+        LanePose p;
+        const bool onRoute = routePose(net, ahead, p);
+        out = flat(p.position);
+        return onRoute;
+    }
+    const float* arc = lane.arc.data();
+    while (segment > 0 && arc[segment] > s) // a walk that starts where the car stood before
+        --segment;
+    while (segment < last && arc[segment + 1] <= s)
+        ++segment;
+    const Vec3 a = lane.points[std::size_t(segment)], b = lane.points[std::size_t(segment) + 1];
+    const float seg = arc[segment + 1] - arc[segment];
+    const float t = seg > 1e-6f ? std::clamp((s - arc[segment]) / seg, 0.0f, 1.0f) : 0;
+    out = {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t};
+    return true;
+}
+
+// The samples of run c: walkTo's walk, with each lane's figures looked up once.
+void TrafficCar::fillChunk(int c) {
+    int laneIndex = chunkLane_[std::size_t(c)], segment = chunkSegment_[std::size_t(c)];
+    const int end = std::min(sampleCount_, (c + 1) * kChunk);
+    const float halfL = 0.5f * length;
+    int k = c * kChunk;
+    while (k < end) {
+        const Lane& lane = sampledNet_->lane(route_[std::size_t(laneIndex)]);
+        const int last = int(lane.points.size()) - 2;
+        const float len = routeLengths_[std::size_t(laneIndex)];
+        const bool lastLane = laneIndex + 1 == routeCount_;
+        const float* arc = lane.arc.data();
+        const Vec3* points = lane.points.data();
+        for (; k < end; ++k) {
+            float s = s_ + (halfL + k * kSampleStep);
+            for (int i = 0; i < laneIndex; ++i)
+                s -= routeLengths_[std::size_t(i)];
+            if (s > len && !lastLane) { // on along the next lane
+                ++laneIndex;
+                segment = 0;
+                break;
+            }
+            if (last < 0 || s > len) { // as walkTo has it
+                walkTo(k, laneIndex, segment, samples_[std::size_t(k)]);
+                continue;
+            }
+            while (segment > 0 && arc[segment] > s)
+                --segment;
+            while (segment < last && arc[segment + 1] <= s)
+                ++segment;
+            const Vec3 a = points[segment], b = points[segment + 1];
+            const float seg = arc[segment + 1] - arc[segment];
+            const float t = seg > 1e-6f ? std::clamp((s - arc[segment]) / seg, 0.0f, 1.0f) : 0;
+            samples_[std::size_t(k)] = {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t};
+        }
+    }
+    chunkFilled_ |= 1u << c;
+}
+
+// The corridor ahead of the front bumper, up to kSamples samples every half metre. Only
+// the bounds of each run of samples are found here (a car that stands on the same route
+// keeps them and the samples taken); the samples follow when a test needs them.
 void TrafficCar::sampleRoute(const LaneNetwork& net) {
-    if (sampled_ && sampledS_ == s_ && sampledLength_ == length &&
+    if (sampled_ && sampledNet_ == &net && sampledS_ == s_ && sampledLength_ == length &&
         sampledRouteCount_ == routeCount_ &&
         std::equal(route_.begin(), route_.begin() + routeCount_, sampledRoute_.begin()))
         return;
-    const float halfL = 0.5f * length;
-    sampleCount_ = 0;
-    int laneIndex = 0;
-    int segment = 0;
-    for (int k = 0; k < kSamples; ++k) {
-        const float ahead = halfL + k * kSampleStep;
-        float s = s_ + ahead;
-        for (int i = 0; i < laneIndex; ++i)
-            s -= net.lane(route_[std::size_t(i)]).length;
-        while (laneIndex + 1 < routeCount_ && s > net.lane(route_[std::size_t(laneIndex)]).length) {
-            s -= net.lane(route_[std::size_t(laneIndex)]).length;
-            ++laneIndex;
-            segment = 0;
-        }
-        const Lane& lane = net.lane(route_[std::size_t(laneIndex)]);
-        if (lane.points.size() < 2 || s > lane.length) {
-            // Past the end of the route, or a lane too short to walk: as routePose has it.
-            LanePose p;
-            const bool onRoute = routePose(net, ahead, p);
-            samples_[std::size_t(k)] = flat(p.position);
-            ++sampleCount_;
-            if (!onRoute) break; // the town ends here; nothing is looked for beyond
-            continue;
-        }
-        const int last = int(lane.points.size()) - 2;
-        if (k == 0) {
-            // Every segment before the one the last walk began at ends at or before it; back
-            // up past any the car has slid back over.
-            if (route_[std::size_t(laneIndex)] == sampledLane_)
-                segment = std::min(sampledSegment_, last);
-            while (segment > 0 && lane.arc[std::size_t(segment)] > s)
-                --segment;
-        }
-        while (segment < last && lane.arc[std::size_t(segment) + 1] <= s)
-            ++segment;
-        if (k == 0) {
+    sampledNet_ = &net;
+    chunkFilled_ = 0;
+    bool walkable = true; // every lane of the route can be walked point by point
+    for (int i = 0; i < routeCount_; ++i) {
+        const Lane& l = net.lane(route_[std::size_t(i)]);
+        routeLengths_[std::size_t(i)] = l.length;
+        walkable = walkable && l.points.size() >= 2;
+    }
+    const int lastLane = routeCount_ - 1;
+    const float lastLength = routeLengths_[std::size_t(lastLane)];
+    auto pastEnd = [&](int k) { // as walkTo finds it: on the last lane, beyond its end
+        float s = s_ + (0.5f * length + k * kSampleStep);
+        for (int i = 0; i < lastLane; ++i)
+            s -= routeLengths_[std::size_t(i)];
+        return s > lastLength;
+    };
+    // The walk start for k = 0: the segment the last walk began at, when on the same lane.
+    int laneIndex = 0, segment = 0;
+    {
+        float s = s_ + 0.5f * length;
+        while (laneIndex + 1 < routeCount_ && s > routeLengths_[std::size_t(laneIndex)])
+            s -= routeLengths_[std::size_t(laneIndex++)];
+        const Lane& l = net.lane(route_[std::size_t(laneIndex)]);
+        if (route_[std::size_t(laneIndex)] == sampledLane_)
+            segment = std::clamp(sampledSegment_, 0, std::max(0, int(l.points.size()) - 2));
+    }
+    sampleCount_ = kSamples;
+    for (int c = 0; c * kChunk < sampleCount_; ++c) {
+        const int first = c * kChunk;
+        chunkLane_[std::size_t(c)] = laneIndex; // walkTo only moves on from here
+        chunkSegment_[std::size_t(c)] = segment;
+        Vec2 a, b;
+        const bool onRoute = walkTo(first, laneIndex, segment, a);
+        if (c == 0) {
             sampledLane_ = route_[std::size_t(laneIndex)];
             sampledSegment_ = segment;
         }
-        const Vec3 a = lane.points[std::size_t(segment)];
-        const Vec3 b = lane.points[std::size_t(segment) + 1];
-        const float seg = lane.arc[std::size_t(segment) + 1] - lane.arc[std::size_t(segment)];
-        const float t =
-            seg > 1e-6f ? std::clamp((s - lane.arc[std::size_t(segment)]) / seg, 0.0f, 1.0f) : 0;
-        samples_[std::size_t(k)] = flat(lerp(a, b, t));
-        ++sampleCount_;
-    }
-    for (int c = 0; c * kChunk < sampleCount_; ++c) {
-        Vec2 lo = samples_[std::size_t(c * kChunk)], hi = lo;
-        for (int k = c * kChunk + 1; k < std::min(sampleCount_, (c + 1) * kChunk); ++k) {
-            const Vec2 p = samples_[std::size_t(k)];
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        if (!onRoute) {
+            sampleCount_ = first + 1;
+            chunkLo_[std::size_t(c)] = chunkHi_[std::size_t(c)] = a;
+            break;
+        }
+        int last = std::min(sampleCount_, first + kChunk) - 1;
+        if (last > first && pastEnd(last)) { // the route ends within this run
+            int k = first + 1;
+            while (!pastEnd(k))
+                ++k;
+            last = k;
+            sampleCount_ = k + 1;
+        }
+        const int fromLane = laneIndex, fromSegment = segment;
+        const bool lastOnRoute = walkTo(last, laneIndex, segment, b);
+        Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
+        Vec2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
+        // The lane points the samples between pass.
+        for (int li = fromLane; li <= laneIndex; ++li) {
+            const std::vector<Vec3>& pts = net.lane(route_[std::size_t(li)]).points;
+            const int from = li == fromLane ? fromSegment + 1 : 0;
+            const int to = li < laneIndex || !lastOnRoute ? int(pts.size()) - 1 : segment;
+            for (int i = from; i <= to; ++i) {
+                const Vec2 p = flat(pts[std::size_t(i)]);
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
         }
         chunkLo_[std::size_t(c)] = lo;
         chunkHi_[std::size_t(c)] = hi;
+        if (!walkable) fillChunk(c);
+        // A route with a lane that cannot be walked: bounds from the samples themselves.
+        if (!walkable) {
+            lo = hi = samples_[std::size_t(first)];
+            for (int k = first + 1; k <= last; ++k) {
+                const Vec2 p = samples_[std::size_t(k)];
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            chunkLo_[std::size_t(c)] = lo;
+            chunkHi_[std::size_t(c)] = hi;
+        }
+        if (!lastOnRoute) break;
+    }
+    for (int c = 0; c * kChunk < sampleCount_; ++c) {
+        const Vec2 clo = chunkLo_[std::size_t(c)], chi = chunkHi_[std::size_t(c)];
         corridorLo_ =
-            c == 0 ? lo : Vec2{std::min(corridorLo_.x, lo.x), std::min(corridorLo_.y, lo.y)};
+            c == 0 ? clo : Vec2{std::min(corridorLo_.x, clo.x), std::min(corridorLo_.y, clo.y)};
         corridorHi_ =
-            c == 0 ? hi : Vec2{std::max(corridorHi_.x, hi.x), std::max(corridorHi_.y, hi.y)};
+            c == 0 ? chi : Vec2{std::max(corridorHi_.x, chi.x), std::max(corridorHi_.y, chi.y)};
     }
     sampled_ = true;
     sampledS_ = s_;
@@ -281,15 +386,24 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
 
 // The first of the samples before `limit` that b grown by `grow` contains, or limit. Runs of
 // samples whose bounds miss b's bounds are passed over without a test.
-int TrafficCar::firstInside(const TrafficBox& b, float grow, int limit) const {
+int TrafficCar::firstInside(const TrafficBox& b, float grow, int limit) {
     Vec2 half;
-    const bool bounded = boundsOf(b, grow, half);
-    const Vec2 lo = b.centre - half, hi = b.centre + half;
+    return firstInside(b, grow, limit, boundsOf(b, grow, half) ? &half : nullptr);
+}
+
+// The same, with the half sides of b's bounds given (null: b has none).
+int TrafficCar::firstInside(const TrafficBox& b, float grow, int limit, const Vec2* half) {
+    const bool bounded = half != nullptr;
+    const Vec2 lo = bounded ? b.centre - *half : Vec2{}, hi = bounded ? b.centre + *half : Vec2{};
+    if (bounded && (corridorHi_.x < lo.x || corridorLo_.x > hi.x || corridorHi_.y < lo.y ||
+                    corridorLo_.y > hi.y))
+        return limit;
     for (int c = 0; c * kChunk < limit; ++c) {
         if (bounded) {
             const Vec2 clo = chunkLo_[std::size_t(c)], chi = chunkHi_[std::size_t(c)];
             if (chi.x < lo.x || clo.x > hi.x || chi.y < lo.y || clo.y > hi.y) continue;
         }
+        if (!(chunkFilled_ >> c & 1u)) fillChunk(c);
         const int end = std::min(limit, (c + 1) * kChunk);
         for (int k = c * kChunk; k < end; ++k)
             if (b.contains(samples_[std::size_t(k)], grow)) return k;
@@ -313,6 +427,10 @@ float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float 
     // The nearest sample reached, and of the footprints reaching it the first in the
     // picture, whatever order they are visited in.
     int best = sampleCount_, bestIndex = -1, room = sampleCount_;
+    const TrafficGrid* grid =
+        view.grid && view.grid->usable() && view.grid->size() == int(view.obstacles.size())
+            ? view.grid
+            : nullptr;
     auto look = [&](int index) {
         const TrafficBox& o = view.obstacles[std::size_t(index)];
         if (o.owner == this) return;
@@ -320,11 +438,17 @@ float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float 
         if ((o.centre - position_).lengthSquared() > far * far) return;
         // Past the nearest yet (and past room, when judged) nothing it reaches counts.
         const int limit = std::min(sampleCount_, judgeRoom ? std::max(best + 1, room) : best + 1);
-        const int k = firstInside(o, grow, limit);
+        Vec2 half;
+        bool bounded = true;
+        if (grid)
+            half = grid->bounds(index, grow) + Vec2{kBoundsSlack, kBoundsSlack};
+        else
+            bounded = boundsOf(o, grow, half);
+        const int k = firstInside(o, grow, limit, bounded ? &half : nullptr);
         if (k == limit) return; // the first sample it reaches is the nearest
         const Vec2 here = samples_[std::size_t(k)];
-        Vec2 dir = k + 1 < sampleCount_ ? samples_[std::size_t(k + 1)] - here
-                                        : Vec2{std::sin(yaw_), std::cos(yaw_)};
+        Vec2 dir =
+            k + 1 < sampleCount_ ? sample(k + 1) - here : Vec2{std::sin(yaw_), std::cos(yaw_)};
         const float l = dir.length();
         dir = l > 1e-6f ? dir / l : Vec2{std::sin(yaw_), std::cos(yaw_)};
         if (k < best || (k == best && index < bestIndex)) {
@@ -338,11 +462,10 @@ float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float 
              o.velocity.lengthSquared() < kStandingObstacleMs * kStandingObstacleMs))
             room = k;
     };
-    if (sampleCount_ > 0 && view.grid && view.grid->usable() &&
-        view.grid->size() == int(view.obstacles.size())) {
+    if (sampleCount_ > 0 && grid) {
         // A footprint reaching a sample has its centre within this of the corridor's bounds.
-        const float r = view.grid->reach() + 2 * grow * view.grid->stretch() + kBoundsSlack;
-        view.grid->forEachCentreIn(corridorLo_ - Vec2{r, r}, corridorHi_ + Vec2{r, r}, look);
+        const float r = grid->reach() + 2 * grow * grid->stretch() + kBoundsSlack;
+        grid->forEachCentreIn(corridorLo_ - Vec2{r, r}, corridorHi_ + Vec2{r, r}, look);
     } else {
         for (int i = 0; i < int(view.obstacles.size()); ++i)
             look(i);
@@ -363,7 +486,7 @@ void TrafficCar::findHalts(const TrafficView& view) {
             haltDist_ = std::min(haltDist_, edgeBetween(h, k - 1, k));
             continue;
         }
-        while (k < sampleCount_ && h.contains(samples_[std::size_t(k)], 0))
+        while (k < sampleCount_ && h.contains(sample(k), 0))
             ++k;
         if (k == sampleCount_) { // the volume reaches past what the car looks at
             haltDist_ = 0;
@@ -421,7 +544,23 @@ void TrafficCar::sense(const TrafficView& view) {
     }
 }
 
-float TrafficCar::freeSpeed(const LaneNetwork& net) const {
+// A car that has not moved on the same route keeps the free speed it found last.
+float TrafficCar::freeSpeed(const LaneNetwork& net) {
+    if (freeSpeedKnown_ && sampledNet_ == &net && freeSpeedAt_ == s_ &&
+        freeSpeedFigures_ == Vec3{length, brakingMs2, lateralAccelerationMs2} &&
+        freeSpeedRouteCount_ == routeCount_ &&
+        std::equal(route_.begin(), route_.begin() + routeCount_, freeSpeedRoute_.begin()))
+        return freeSpeed_;
+    freeSpeed_ = findFreeSpeed(net);
+    freeSpeedKnown_ = sampledNet_ == &net;
+    freeSpeedAt_ = s_;
+    freeSpeedFigures_ = {length, brakingMs2, lateralAccelerationMs2};
+    freeSpeedRouteCount_ = routeCount_;
+    std::copy(route_.begin(), route_.begin() + routeCount_, freeSpeedRoute_.begin());
+    return freeSpeed_;
+}
+
+float TrafficCar::findFreeSpeed(const LaneNetwork& net) const {
     float v0 = metresPerSecondFromKmh(net.lane(route_[0]).speedLimitKmh);
     // Every point of the route ahead whose bend or limit asks for less, reached by
     // comfortable braking from here.

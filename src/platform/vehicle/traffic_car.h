@@ -134,18 +134,27 @@ private:
     static constexpr int kSamples = 81;        // every half metre up to 40 m
     static constexpr float kSampleStep = 0.5f; // metres
     static constexpr float kNothing = 1e9f;    // "no such thing ahead"
-    static constexpr int kChunk = 8;           // samples under one bounding box
+    static constexpr int kChunk = 16;          // samples under one bounding box
     static constexpr int kChunks = (kSamples + kChunk - 1) / kChunk;
 
     void extendRoute(const TrafficView& view);
     void sampleRoute(const LaneNetwork& network);
     float findObstacles(const TrafficView& view, float claimFrom, float exitFrom);
     void findHalts(const TrafficView& view);
-    float edgeBetween(const TrafficBox& h, int a, int b) const;
-    int firstInside(const TrafficBox& b, float grow, int limit) const;
+    float edgeBetween(const TrafficBox& h, int a, int b);
+    int firstInside(const TrafficBox& b, float grow, int limit);
+    int firstInside(const TrafficBox& b, float grow, int limit, const Vec2* half);
+    bool walkTo(int k, int& laneIndex, int& segment, Vec2& out) const;
+    void fillChunk(int chunk);
+    Vec2 sample(int k) {
+        const int c = k / kChunk;
+        if (!(chunkFilled_ >> c & 1u)) fillChunk(c);
+        return samples_[std::size_t(k)];
+    }
     bool routePose(const LaneNetwork& network, float ahead, LanePose& out) const;
     void popLane();
-    float freeSpeed(const LaneNetwork& network) const;
+    float freeSpeed(const LaneNetwork& network);
+    float findFreeSpeed(const LaneNetwork& network) const;
     float idm(float gap, float leaderSpeed, float standstill, float freeV) const;
     void updateProgress(const LaneNetwork& network, float travel);
     void pushPose();
@@ -159,9 +168,15 @@ private:
 
     std::array<Vec2, kSamples> samples_{};
     int sampleCount_ = 0;
-    // The bounds of each run of kChunk samples and of them all, for cheap rejects.
+    // The samples are taken a run of kChunk at a time, when a test first needs one of the
+    // run: each run has bounds (found from its first and last samples and the lane points
+    // between, without the others) and where the walk along the route stands at its start.
     std::array<Vec2, kChunks> chunkLo_{}, chunkHi_{};
+    std::array<int, kChunks> chunkLane_{}, chunkSegment_{};
+    std::uint32_t chunkFilled_ = 0; // bit c: run c is sampled
     Vec2 corridorLo_, corridorHi_;
+    const LaneNetwork* sampledNet_ = nullptr;
+    std::array<float, kRoute> routeLengths_{};
     // What the samples were taken from: a car that has not moved keeps them.
     bool sampled_ = false;
     float sampledS_ = 0;
@@ -170,6 +185,13 @@ private:
     std::array<int, kRoute> sampledRoute_{};
     int sampledLane_ = -1; // the lane and segment of the first sample, where the next walk starts
     int sampledSegment_ = 0;
+    // The free speed and what it was found from.
+    bool freeSpeedKnown_ = false;
+    float freeSpeed_ = 0;
+    float freeSpeedAt_ = 0;
+    Vec3 freeSpeedFigures_; // length, brakingMs2, lateralAccelerationMs2
+    int freeSpeedRouteCount_ = 0;
+    std::array<int, kRoute> freeSpeedRoute_{};
     float obstacleDist_ = kNothing;
     float obstacleSpeed_ = 0; // along our way, m/s
     float haltDist_ = kNothing;

@@ -8,6 +8,7 @@ namespace kb {
 
 void TrafficGrid::build(std::span<const TrafficBox> boxes) {
     centres_.clear();
+    bounds_.clear();
     reach_ = 0;
     stretch_ = 1;
     usable_ = true;
@@ -15,6 +16,13 @@ void TrafficGrid::build(std::span<const TrafficBox> boxes) {
     bool any = false;
     for (const TrafficBox& b : boxes) {
         centres_.push_back(b.centre);
+        // p inside b grown by g: p - centre = (a f + c r) / |f|^2 with |a| <= halfLength + g,
+        // |c| <= halfWidth + g, r the heading turned a right angle.
+        const float l2 = b.forward.lengthSquared();
+        const float ax = std::fabs(b.forward.x) / l2, ay = std::fabs(b.forward.y) / l2;
+        bounds_.push_back(
+            {{b.halfLength * ax + b.halfWidth * ay, b.halfLength * ay + b.halfWidth * ax},
+             ax + ay});
         const float heading = b.forward.length();
         const float reach = (b.halfLength + b.halfWidth) / heading;
         if (!(heading > 1e-6f) || !std::isfinite(reach) || !std::isfinite(b.centre.x) ||

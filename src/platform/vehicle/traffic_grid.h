@@ -34,6 +34,12 @@ public:
     int size() const { return int(centres_.size()); }
     // False when a box has no finite centre or no heading to bound it by: search them all.
     bool usable() const { return usable_; }
+    // Half the sides of the axis-aligned box that holds box i grown by `grow` metres on
+    // every side, as TrafficBox::contains takes it (to rounding: callers add a little).
+    Vec2 bounds(int i, float grow) const {
+        const Bounds& b = bounds_[std::size_t(i)];
+        return {b.half.x + grow * b.spread, b.half.y + grow * b.spread};
+    }
 
     template <class F>
     void forEachCentreIn(Vec2 lo, Vec2 hi, F&& visit) const {
@@ -66,7 +72,12 @@ private:
     float reach_ = 0;
     float stretch_ = 1;
     bool usable_ = true;
+    struct Bounds {
+        Vec2 half;        // of the box itself
+        float spread = 0; // how much a metre of growth adds to each
+    };
     std::vector<Vec2> centres_;
+    std::vector<Bounds> bounds_;
     std::vector<int> start_;  // per cell, where its boxes begin in order_ (one more at the end)
     std::vector<int> order_;  // box indices, cell by cell
     std::vector<int> cellOf_; // scratch of build(): each box's cell
