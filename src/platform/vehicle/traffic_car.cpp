@@ -242,12 +242,13 @@ bool TrafficCar::walkTo(int k, int& laneIndex, int& segment, Vec2& out) const {
     return true;
 }
 
-// The samples of run c: walkTo's walk, with each lane's figures looked up once.
-void TrafficCar::fillChunk(int c) {
+// The samples of run c up to (not including) upTo: walkTo's walk, with each lane's
+// figures looked up once.
+void TrafficCar::fillChunk(int c, int upTo) {
     int laneIndex = chunkLane_[std::size_t(c)], segment = chunkSegment_[std::size_t(c)];
-    const int end = std::min(sampleCount_, (c + 1) * kChunk);
+    const int end = std::min({sampleCount_, (c + 1) * kChunk, upTo});
     const float halfL = 0.5f * length;
-    int k = c * kChunk;
+    int k = c * kChunk + chunkTaken_[std::size_t(c)];
     while (k < end) {
         const Lane& lane = sampledNet_->lane(route_[std::size_t(laneIndex)]);
         const int last = int(lane.points.size()) - 2;
@@ -278,7 +279,10 @@ void TrafficCar::fillChunk(int c) {
             samples_[std::size_t(k)] = {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t};
         }
     }
-    chunkFilled_ |= 1u << c;
+    chunkLane_[std::size_t(c)] = laneIndex;
+    chunkSegment_[std::size_t(c)] = segment;
+    chunkTaken_[std::size_t(c)] =
+        std::uint8_t(std::max(end - c * kChunk, int(chunkTaken_[std::size_t(c)])));
 }
 
 // The corridor ahead of the front bumper, up to kSamples samples every half metre. Only
@@ -290,7 +294,7 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
         std::equal(route_.begin(), route_.begin() + routeCount_, sampledRoute_.begin()))
         return;
     sampledNet_ = &net;
-    chunkFilled_ = 0;
+    chunkTaken_.fill(0);
     bool walkable = true; // every lane of the route can be walked point by point
     for (int i = 0; i < routeCount_; ++i) {
         const Lane& l = net.lane(route_[std::size_t(i)]);
@@ -315,60 +319,67 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
         if (route_[std::size_t(laneIndex)] == sampledLane_)
             segment = std::clamp(sampledSegment_, 0, std::max(0, int(l.points.size()) - 2));
     }
+    // The samples end at kSamples, or with the first one past the route's end.
     sampleCount_ = kSamples;
+    if (pastEnd(kSamples - 1)) {
+        int lo = 0, hi = kSamples - 1; // the first past the end lies in [lo, hi]
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (pastEnd(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        sampleCount_ = lo + 1;
+    }
+    // Each run is bounded by its first sample, the first of the next run (or the last
+    // sample) and the lane points between: a little more road than the run holds.
+    chunkLane_[0] = laneIndex;
+    chunkSegment_[0] = segment;
+    Vec2 a;
+    walkTo(0, laneIndex, segment, a);
+    sampledLane_ = route_[std::size_t(laneIndex)];
+    sampledSegment_ = segment;
     for (int c = 0; c * kChunk < sampleCount_; ++c) {
         const int first = c * kChunk;
-        chunkLane_[std::size_t(c)] = laneIndex; // walkTo only moves on from here
-        chunkSegment_[std::size_t(c)] = segment;
-        Vec2 a, b;
-        const bool onRoute = walkTo(first, laneIndex, segment, a);
-        if (c == 0) {
-            sampledLane_ = route_[std::size_t(laneIndex)];
-            sampledSegment_ = segment;
+        const int next = std::min(first + kChunk, sampleCount_ - 1);
+        Vec2 lo = a, hi = a;
+        if (next > first) {
+            const int fromLane = laneIndex, fromSegment = segment;
+            Vec2 b;
+            const bool nextOnRoute = walkTo(next, laneIndex, segment, b);
+            lo = {std::min(lo.x, b.x), std::min(lo.y, b.y)};
+            hi = {std::max(hi.x, b.x), std::max(hi.y, b.y)};
+            // The lane points the samples between pass.
+            for (int li = fromLane; li <= laneIndex; ++li) {
+                const std::vector<Vec3>& pts = net.lane(route_[std::size_t(li)]).points;
+                const int from = li == fromLane ? fromSegment + 1 : 0;
+                const int to = li < laneIndex || !nextOnRoute ? int(pts.size()) - 1 : segment;
+                for (int i = from; i <= to; ++i) {
+                    const Vec2 p = flat(pts[std::size_t(i)]);
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+                }
+            }
+            a = b;
+            if (next == first + kChunk && c + 1 < kChunks) { // the walk stands at the next run
+                chunkLane_[std::size_t(c + 1)] = laneIndex;
+                chunkSegment_[std::size_t(c + 1)] = segment;
+            }
         }
-        if (!onRoute) {
-            sampleCount_ = first + 1;
-            chunkLo_[std::size_t(c)] = chunkHi_[std::size_t(c)] = a;
-            break;
-        }
-        int last = std::min(sampleCount_, first + kChunk) - 1;
-        if (last > first && pastEnd(last)) { // the route ends within this run
-            int k = first + 1;
-            while (!pastEnd(k))
-                ++k;
-            last = k;
-            sampleCount_ = k + 1;
-        }
-        const int fromLane = laneIndex, fromSegment = segment;
-        const bool lastOnRoute = walkTo(last, laneIndex, segment, b);
-        Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
-        Vec2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
-        // The lane points the samples between pass.
-        for (int li = fromLane; li <= laneIndex; ++li) {
-            const std::vector<Vec3>& pts = net.lane(route_[std::size_t(li)]).points;
-            const int from = li == fromLane ? fromSegment + 1 : 0;
-            const int to = li < laneIndex || !lastOnRoute ? int(pts.size()) - 1 : segment;
-            for (int i = from; i <= to; ++i) {
-                const Vec2 p = flat(pts[std::size_t(i)]);
+        if (!walkable) {
+            // A route with a lane that cannot be walked: bounds from the samples themselves.
+            fillChunk(c, first + kChunk);
+            const int end = std::min(sampleCount_, first + kChunk);
+            lo = hi = samples_[std::size_t(first)];
+            for (int k = first + 1; k < end; ++k) {
+                const Vec2 p = samples_[std::size_t(k)];
                 lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
                 hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
             }
         }
         chunkLo_[std::size_t(c)] = lo;
         chunkHi_[std::size_t(c)] = hi;
-        if (!walkable) fillChunk(c);
-        // A route with a lane that cannot be walked: bounds from the samples themselves.
-        if (!walkable) {
-            lo = hi = samples_[std::size_t(first)];
-            for (int k = first + 1; k <= last; ++k) {
-                const Vec2 p = samples_[std::size_t(k)];
-                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-            }
-            chunkLo_[std::size_t(c)] = lo;
-            chunkHi_[std::size_t(c)] = hi;
-        }
-        if (!lastOnRoute) break;
     }
     for (int c = 0; c * kChunk < sampleCount_; ++c) {
         const Vec2 clo = chunkLo_[std::size_t(c)], chi = chunkHi_[std::size_t(c)];
@@ -403,10 +414,12 @@ int TrafficCar::firstInside(const TrafficBox& b, float grow, int limit, const Ve
             const Vec2 clo = chunkLo_[std::size_t(c)], chi = chunkHi_[std::size_t(c)];
             if (chi.x < lo.x || clo.x > hi.x || chi.y < lo.y || clo.y > hi.y) continue;
         }
-        if (!(chunkFilled_ >> c & 1u)) fillChunk(c);
-        const int end = std::min(limit, (c + 1) * kChunk);
-        for (int k = c * kChunk; k < end; ++k)
+        // Samples are taken a few at a time, as far as the test goes.
+        const int first = c * kChunk, end = std::min(limit, first + kChunk);
+        for (int k = first; k < end; ++k) {
+            if (k - first >= chunkTaken_[std::size_t(c)]) fillChunk(c, std::min(end, k + 4));
             if (b.contains(samples_[std::size_t(k)], grow)) return k;
+        }
     }
     return limit;
 }

@@ -145,10 +145,10 @@ private:
     int firstInside(const TrafficBox& b, float grow, int limit);
     int firstInside(const TrafficBox& b, float grow, int limit, const Vec2* half);
     bool walkTo(int k, int& laneIndex, int& segment, Vec2& out) const;
-    void fillChunk(int chunk);
+    void fillChunk(int chunk, int upTo);
     Vec2 sample(int k) {
         const int c = k / kChunk;
-        if (!(chunkFilled_ >> c & 1u)) fillChunk(c);
+        if (k - c * kChunk >= chunkTaken_[std::size_t(c)]) fillChunk(c, k + 1);
         return samples_[std::size_t(k)];
     }
     bool routePose(const LaneNetwork& network, float ahead, LanePose& out) const;
@@ -168,12 +168,13 @@ private:
 
     std::array<Vec2, kSamples> samples_{};
     int sampleCount_ = 0;
-    // The samples are taken a run of kChunk at a time, when a test first needs one of the
-    // run: each run has bounds (found from its first and last samples and the lane points
-    // between, without the others) and where the walk along the route stands at its start.
+    // The samples are taken when a test first needs them, in runs of kChunk: each run has
+    // bounds (found from its first sample, the next run's first and the lane points
+    // between, without the others), how many of its samples are taken so far and where
+    // the walk along the route stands for the next.
     std::array<Vec2, kChunks> chunkLo_{}, chunkHi_{};
     std::array<int, kChunks> chunkLane_{}, chunkSegment_{};
-    std::uint32_t chunkFilled_ = 0; // bit c: run c is sampled
+    std::array<std::uint8_t, kChunks> chunkTaken_{};
     Vec2 corridorLo_, corridorHi_;
     const LaneNetwork* sampledNet_ = nullptr;
     std::array<float, kRoute> routeLengths_{};

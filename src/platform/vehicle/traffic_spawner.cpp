@@ -193,7 +193,15 @@ bool TrafficSpawner::placeIsClear(const TrafficCar& car, int lane, float s,
     room.forward = flat(pose.direction);
     room.halfWidth = 0.5f * car.width + 0.3f;
     room.halfLength = 0.5f * car.length + marginMetres;
-    auto clashes = [&](const TrafficBox& o) { return o.owner != &car && room.overlaps(o, 0); };
+    // Boxes whose centres lie farther apart than their half sides add up to do not touch,
+    // and need no test of their sides (a little is added for rounding).
+    const float roomReach = room.halfLength + room.halfWidth + 0.05f;
+    auto clashes = [&](const TrafficBox& o) {
+        if (o.owner == &car) return false;
+        const float apart = roomReach + o.halfLength + o.halfWidth;
+        if ((o.centre - room.centre).lengthSquared() > apart * apart) return false;
+        return room.overlaps(o, 0);
+    };
     // With the picture's grid: only footprints whose centres lie near enough to touch the
     // room, and those added to the picture since the grid was made.
     const std::size_t gridded = gridFresh_ && grid_.usable() ? std::size_t(grid_.size()) : 0;
