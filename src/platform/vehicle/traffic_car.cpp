@@ -446,17 +446,22 @@ float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float 
             : nullptr;
     auto look = [&](int index) {
         const TrafficBox& o = view.obstacles[std::size_t(index)];
+        Vec2 half;
+        bool bounded = true;
+        if (grid) {
+            half = grid->bounds(index, grow) + Vec2{kBoundsSlack, kBoundsSlack};
+            // Most of what the grid offers lies beside the corridor: out at once.
+            if (corridorHi_.x < o.centre.x - half.x || corridorLo_.x > o.centre.x + half.x ||
+                corridorHi_.y < o.centre.y - half.y || corridorLo_.y > o.centre.y + half.y)
+                return;
+        } else {
+            bounded = boundsOf(o, grow, half);
+        }
         if (o.owner == this) return;
         const float far = reach + o.halfLength + o.halfWidth + halfW + 1;
         if ((o.centre - position_).lengthSquared() > far * far) return;
         // Past the nearest yet (and past room, when judged) nothing it reaches counts.
         const int limit = std::min(sampleCount_, judgeRoom ? std::max(best + 1, room) : best + 1);
-        Vec2 half;
-        bool bounded = true;
-        if (grid)
-            half = grid->bounds(index, grow) + Vec2{kBoundsSlack, kBoundsSlack};
-        else
-            bounded = boundsOf(o, grow, half);
         const int k = firstInside(o, grow, limit, bounded ? &half : nullptr);
         if (k == limit) return; // the first sample it reaches is the nearest
         const Vec2 here = samples_[std::size_t(k)];
@@ -477,7 +482,7 @@ float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float 
     };
     if (sampleCount_ > 0 && grid) {
         // A footprint reaching a sample has its centre within this of the corridor's bounds.
-        const float r = grid->reach() + 2 * grow * grid->stretch() + kBoundsSlack;
+        const float r = grid->reach() + 1.4143f * grow * grid->stretch() + kBoundsSlack;
         grid->forEachCentreIn(corridorLo_ - Vec2{r, r}, corridorHi_ + Vec2{r, r}, look);
     } else {
         for (int i = 0; i < int(view.obstacles.size()); ++i)

@@ -28,7 +28,7 @@ public:
     void build(std::span<const TrafficBox> boxes);
     // How far from its centre a box reaches along either axis: the largest (halfLength +
     // halfWidth) / |forward| of the boxes; grown by g on every side, a box reaches up to
-    // reach() + 2 g stretch() (stretch(): the largest 1 / |forward|).
+    // reach() + sqrt(2) g stretch() (stretch(): the largest 1 / |forward|).
     float reach() const { return reach_; }
     float stretch() const { return stretch_; }
     int size() const { return int(centres_.size()); }
