@@ -1,5 +1,12 @@
 // The AI traffic car's driver: route sampling, box queries, the intelligent-driver speed
 // rule and pure-pursuit steering (see traffic_car.h).
+//
+// [SECTION] Footprints   boxes in the ground plane and their bounds
+// [SECTION] Route        placing the car, its route ahead and the pose along it
+// [SECTION] Corridor     the half-metre samples ahead, taken lazily in bounded runs
+// [SECTION] Sensing      what stands in the corridor, halts, junction claims
+// [SECTION] Driving      speed, steering, progress along the lanes
+// [SECTION] Building     the plain traffic car object
 
 #include "vehicle/traffic_car.h"
 
@@ -45,6 +52,8 @@ Vec2 rightOf(Vec2 f) {
     return {f.y, -f.x};
 } // yaw grows toward +x: right of +z is +x
 
+// [SECTION] Footprints
+
 // Half the sides of the axis-aligned box that holds b grown by `grow` (as contains() takes
 // it, for a heading of any length); false for a heading too short to bound.
 bool boundsOf(const TrafficBox& b, float grow, Vec2& half) {
@@ -88,6 +97,8 @@ TrafficBox TrafficBox::of(const Transform& t, float width, float length) {
     b.halfLength = 0.5f * length;
     return b;
 }
+
+// [SECTION] Route
 
 void TrafficCar::awake() {
     if (gameObject().tag == "Untagged") gameObject().tag = "TrafficCar";
@@ -186,6 +197,8 @@ void TrafficCar::popLane() {
     --routeCount_;
     requestSince_ = -1; // a claim is spent once the car is past the lane it was made on
 }
+
+// [SECTION] Corridor
 
 // Where the edge of box h lies between samples a and b (one inside, one outside), as a
 // distance from the front; a few halvings of the half-metre step.
@@ -424,6 +437,8 @@ int TrafficCar::firstInside(const TrafficBox& b, float grow, int limit, const Ve
     return limit;
 }
 
+// [SECTION] Sensing
+
 // The nearest solid footprint in the corridor (obstacleDist_, obstacleSpeed_). With a
 // junction ahead (claimFrom: the connector's start, exitFrom: its end, both from the front)
 // it also returns the nearest one that takes room the car needs to get through: anything
@@ -561,6 +576,8 @@ void TrafficCar::sense(const TrafficView& view) {
         ready_ = roomBlocked >= laneEndDist_ + connectorLength + length + minimumGapMetres;
     }
 }
+
+// [SECTION] Driving
 
 // A car that has not moved on the same route keeps the free speed it found last.
 float TrafficCar::freeSpeed(const LaneNetwork& net) {
@@ -713,6 +730,8 @@ void TrafficCar::pushPose() {
         transform().setPositionAndRotation(at, heading);
     }
 }
+
+// [SECTION] Building
 
 GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSpec& figures) {
     GameObject& root = scene.createObject(figures.name, parent);
