@@ -1,8 +1,9 @@
-// AI traffic: thirty cars in a town of 2 x 2 blocks (nine junctions), stepped through the
-// physics world as the game does. Reports game seconds simulated per wall second and the
-// CPU time of one physics step (the spawner's picture, sensing, reservations, driving and
-// the Box2D step with its events). Then the same thirty cars in the Day lesson scene, a
-// whole headless game frame at a time (60 frames per game second, a physics step in most).
+// AI traffic: cars in a town of 2 x 2 blocks (nine junctions), stepped through the physics
+// world as the game does. Reports game seconds simulated per wall second and the CPU time
+// of one physics step (the spawner's picture, sensing, reservations, driving and the Box2D
+// step with its events), from no cars up to more than the lanes hold, so that the cost per
+// car shows whether it stays flat. Then cars in the Day lesson scene, a whole headless game
+// frame at a time (60 frames per game second, a physics step in most).
 
 #include "app/game.h"
 #include "core/core.h"
@@ -83,16 +84,28 @@ struct Town {
     }
 };
 
-// One frame of 0.02 s (one physics step) with thirty cars.
-void BM_TrafficStep30Cars(benchmark::State& state) {
+// One frame of 0.02 s (one physics step) with the given number of cars; the label says how
+// many of them are on the roads (the rest wait to enter when the lanes are full).
+void BM_TrafficStep(benchmark::State& state) {
     Town town(int(state.range(0)));
     for (auto _ : state)
         town.engine.runFrame(kStep);
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(kStep * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(std::to_string(state.range(0)) + " cars");
+    const kb::GameObject* traffic = town.engine.activeScene()->find("Traffic");
+    const int driving = traffic ? traffic->getComponent<kb::TrafficSpawner>()->drivingCount() : 0;
+    state.SetLabel(std::to_string(state.range(0)) + " cars, " + std::to_string(driving) +
+                   " driving");
 }
-BENCHMARK(BM_TrafficStep30Cars)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrafficStep)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(100)
+    ->Unit(benchmark::kMicrosecond);
+// The thirty-car step under its long-standing name.
+BENCHMARK(BM_TrafficStep)->Name("BM_TrafficStep30Cars")->Arg(30)->Unit(benchmark::kMicrosecond);
 
 // Day with its own cars and more on free stretches of its lanes up to `cars`, the player's
 // car parked off the road. Null when the scene or its traffic is missing.
@@ -152,6 +165,6 @@ void BM_DayFrame30Cars(benchmark::State& state) {
     state.SetLabel(std::to_string(sp->cars().size()) + " cars");
     kb::Log::setEcho(true);
 }
-BENCHMARK(BM_DayFrame30Cars)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DayFrame30Cars)->Arg(10)->Arg(30)->Arg(60)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace

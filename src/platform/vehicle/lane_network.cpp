@@ -271,11 +271,4 @@ float LaneNetwork::project(int lane, Vec3 p, float sFrom, float sTo, float& dist
     return bestS;
 }
 
-float LaneNetwork::curvatureAt(int lane, int pointIndex) const {
-    if (lane < 0 || lane >= laneCount() || std::size_t(lane) >= curvatureOffset_.size()) return 0;
-    const int n = int(lanes_[std::size_t(lane)].points.size());
-    if (pointIndex < 0 || pointIndex >= n) return 0;
-    return curvature_[std::size_t(curvatureOffset_[std::size_t(lane)] + pointIndex)];
-}
-
 } // namespace kb

@@ -94,7 +94,14 @@ public:
     float project(int lane, Vec3 p, float sFrom, float sTo, float& distance) const;
     // How sharply the lane turns at one of its points (1/m: turn angle over the length of
     // the segments beside it); 0 at its two ends.
-    float curvatureAt(int lane, int pointIndex) const;
+    // (Inline: the traffic reads it for every point ahead of every car, every step.)
+    float curvatureAt(int lane, int pointIndex) const {
+        if (lane < 0 || lane >= laneCount() || std::size_t(lane) >= curvatureOffset_.size())
+            return 0;
+        const int n = int(lanes_[std::size_t(lane)].points.size());
+        if (pointIndex < 0 || pointIndex >= n) return 0;
+        return curvature_[std::size_t(curvatureOffset_[std::size_t(lane)] + pointIndex)];
+    }
 
 private:
     std::vector<Lane> lanes_;

@@ -1,5 +1,12 @@
 // The AI traffic car's driver: route sampling, box queries, the intelligent-driver speed
 // rule and pure-pursuit steering (see traffic_car.h).
+//
+// [SECTION] Footprints   boxes in the ground plane and their bounds
+// [SECTION] Route        placing the car, its route ahead and the pose along it
+// [SECTION] Corridor     the half-metre samples ahead, taken lazily in bounded runs
+// [SECTION] Sensing      what stands in the corridor, halts, junction claims
+// [SECTION] Driving      speed, steering, progress along the lanes
+// [SECTION] Building     the plain traffic car object
 
 #include "vehicle/traffic_car.h"
 
@@ -9,6 +16,7 @@
 #include "physics/rigid_body.h"
 #include "render/material.h"
 #include "render/mesh_renderer.h"
+#include "vehicle/traffic_grid.h"
 #include "vehicle/traffic_spawner.h"
 
 #include <algorithm>
@@ -30,6 +38,9 @@ constexpr float kArriveMetres = 0.3f;       // this close to where it must stand
 constexpr float kArriveMs = 1.0f;           // ...when slower than this
 constexpr float kSameWay = 0.7f;            // cosine: a footprint heading our way
 constexpr float kStandingObstacleMs = 0.5f; // a footprint slower than this takes its room
+// Bounding boxes are this much larger than the boxes they hold, so that rounding never makes
+// a reject throw away a point that TrafficBox::contains takes.
+constexpr float kBoundsSlack = 0.05f;
 
 Vec2 flat(Vec3 v) {
     return {v.x, v.z};
@@ -40,6 +51,19 @@ float dot2(Vec2 a, Vec2 b) {
 Vec2 rightOf(Vec2 f) {
     return {f.y, -f.x};
 } // yaw grows toward +x: right of +z is +x
+
+// [SECTION] Footprints
+
+// Half the sides of the axis-aligned box that holds b grown by `grow` (as contains() takes
+// it, for a heading of any length); false for a heading too short to bound.
+bool boundsOf(const TrafficBox& b, float grow, Vec2& half) {
+    const float l2 = b.forward.lengthSquared();
+    if (!(l2 > 1e-12f)) return false;
+    const float ax = std::fabs(b.forward.x) / l2, ay = std::fabs(b.forward.y) / l2;
+    const float along = b.halfLength + grow, across = b.halfWidth + grow;
+    half = {along * ax + across * ay + kBoundsSlack, along * ay + across * ax + kBoundsSlack};
+    return std::isfinite(half.x) && std::isfinite(half.y);
+}
 
 } // namespace
 
@@ -74,6 +98,8 @@ TrafficBox TrafficBox::of(const Transform& t, float width, float length) {
     return b;
 }
 
+// [SECTION] Route
+
 void TrafficCar::awake() {
     if (gameObject().tag == "Untagged") gameObject().tag = "TrafficCar";
 }
@@ -102,6 +128,9 @@ void TrafficCar::place(const LaneNetwork& network, int lane, float s) {
     leftTown_ = false;
     wait_ = TrafficWait::None;
     obstacleDist_ = haltDist_ = laneEndDist_ = kNothing;
+    sampled_ = false;
+    sampledLane_ = -1;
+    freeSpeedKnown_ = false;
     const Vec3 at = transform().position();
     transform().setPositionAndRotation({position_.x, at.y, position_.y},
                                        Quat::yaw(yaw_ * kRadToDeg));
@@ -169,10 +198,12 @@ void TrafficCar::popLane() {
     requestSince_ = -1; // a claim is spent once the car is past the lane it was made on
 }
 
+// [SECTION] Corridor
+
 // Where the edge of box h lies between samples a and b (one inside, one outside), as a
 // distance from the front; a few halvings of the half-metre step.
-float TrafficCar::edgeBetween(const TrafficBox& h, int a, int b) const {
-    const Vec2 pa = samples_[std::size_t(a)], pb = samples_[std::size_t(b)];
+float TrafficCar::edgeBetween(const TrafficBox& h, int a, int b) {
+    const Vec2 pa = sample(a), pb = sample(b);
     const bool insideA = h.contains(pa, 0);
     float lo = 0, hi = 1; // fractions from a toward b; the edge lies between
     for (int i = 0; i < 6; ++i) {
@@ -185,46 +216,228 @@ float TrafficCar::edgeBetween(const TrafficBox& h, int a, int b) const {
     return (a + 0.5f * (lo + hi) * float(b - a)) * kSampleStep;
 }
 
-// The corridor ahead of the front bumper: one walk along the route, lane by lane and
-// segment by segment (the samples only move forward), giving exactly the points routePose
-// gives at each distance.
-void TrafficCar::sampleRoute(const LaneNetwork& net) {
-    const float halfL = 0.5f * length;
-    sampleCount_ = 0;
-    int laneIndex = 0;
-    int segment = 0;
-    for (int k = 0; k < kSamples; ++k) {
-        const float ahead = halfL + k * kSampleStep;
-        float s = s_ + ahead;
-        for (int i = 0; i < laneIndex; ++i)
-            s -= net.lane(route_[std::size_t(i)]).length;
-        while (laneIndex + 1 < routeCount_ && s > net.lane(route_[std::size_t(laneIndex)]).length) {
-            s -= net.lane(route_[std::size_t(laneIndex)]).length;
-            ++laneIndex;
-            segment = 0;
-        }
-        const Lane& lane = net.lane(route_[std::size_t(laneIndex)]);
-        if (lane.points.size() < 2 || s > lane.length) {
-            // Past the end of the route, or a lane too short to walk: as routePose has it.
-            LanePose p;
-            const bool onRoute = routePose(net, ahead, p);
-            samples_[std::size_t(k)] = flat(p.position);
-            ++sampleCount_;
-            if (!onRoute) break; // the town ends here; nothing is looked for beyond
-            continue;
-        }
-        const int last = int(lane.points.size()) - 2;
-        while (segment < last && lane.arc[std::size_t(segment) + 1] <= s)
-            ++segment;
-        const Vec3 a = lane.points[std::size_t(segment)];
-        const Vec3 b = lane.points[std::size_t(segment) + 1];
-        const float seg = lane.arc[std::size_t(segment) + 1] - lane.arc[std::size_t(segment)];
-        const float t =
-            seg > 1e-6f ? std::clamp((s - lane.arc[std::size_t(segment)]) / seg, 0.0f, 1.0f) : 0;
-        samples_[std::size_t(k)] = flat(lerp(a, b, t));
-        ++sampleCount_;
+// One sample of the corridor ahead of the front bumper, exactly the point routePose gives
+// at that distance: walking on from laneIndex and segment (where an earlier sample of this
+// walk lay, or any segment of that lane before it), which it leaves where this one lies.
+// Each sample's arc position is s_ + ahead less the lengths of the lanes before it, taken
+// off one by one, so a sample is the same to the last bit however the walk got there.
+// False for the sample past the route's end (the town ends there; nothing is looked for
+// beyond).
+bool TrafficCar::walkTo(int k, int& laneIndex, int& segment, Vec2& out) const {
+    const LaneNetwork& net = *sampledNet_;
+    const float ahead = 0.5f * length + k * kSampleStep;
+    float s = s_ + ahead;
+    for (int i = 0; i < laneIndex; ++i)
+        s -= routeLengths_[std::size_t(i)];
+    while (laneIndex + 1 < routeCount_ && s > routeLengths_[std::size_t(laneIndex)]) {
+        s -= routeLengths_[std::size_t(laneIndex)];
+        ++laneIndex;
+        segment = 0;
     }
+    const Lane& lane = net.lane(route_[std::size_t(laneIndex)]);
+    const int last = int(lane.points.size()) - 2;
+    if (last < 0 || s > lane.length) {
+        // Past the end of the route, or a lane too short to walk: as routePose has it.
+        LanePose p;
+        const bool onRoute = routePose(net, ahead, p);
+        out = flat(p.position);
+        return onRoute;
+    }
+    const float* arc = lane.arc.data();
+    while (segment > 0 && arc[segment] > s) // a walk that starts where the car stood before
+        --segment;
+    while (segment < last && arc[segment + 1] <= s)
+        ++segment;
+    const Vec3 a = lane.points[std::size_t(segment)], b = lane.points[std::size_t(segment) + 1];
+    const float seg = arc[segment + 1] - arc[segment];
+    const float t = seg > 1e-6f ? std::clamp((s - arc[segment]) / seg, 0.0f, 1.0f) : 0;
+    out = {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t};
+    return true;
 }
+
+// The samples of run c up to (not including) upTo: walkTo's walk, with each lane's
+// figures looked up once.
+void TrafficCar::fillChunk(int c, int upTo) {
+    int laneIndex = chunkLane_[std::size_t(c)], segment = chunkSegment_[std::size_t(c)];
+    const int end = std::min({sampleCount_, (c + 1) * kChunk, upTo});
+    const float halfL = 0.5f * length;
+    int k = c * kChunk + chunkTaken_[std::size_t(c)];
+    while (k < end) {
+        const Lane& lane = sampledNet_->lane(route_[std::size_t(laneIndex)]);
+        const int last = int(lane.points.size()) - 2;
+        const float len = routeLengths_[std::size_t(laneIndex)];
+        const bool lastLane = laneIndex + 1 == routeCount_;
+        const float* arc = lane.arc.data();
+        const Vec3* points = lane.points.data();
+        for (; k < end; ++k) {
+            float s = s_ + (halfL + k * kSampleStep);
+            for (int i = 0; i < laneIndex; ++i)
+                s -= routeLengths_[std::size_t(i)];
+            if (s > len && !lastLane) { // on along the next lane
+                ++laneIndex;
+                segment = 0;
+                break;
+            }
+            if (last < 0 || s > len) { // as walkTo has it
+                walkTo(k, laneIndex, segment, samples_[std::size_t(k)]);
+                continue;
+            }
+            while (segment > 0 && arc[segment] > s)
+                --segment;
+            while (segment < last && arc[segment + 1] <= s)
+                ++segment;
+            const Vec3 a = points[segment], b = points[segment + 1];
+            const float seg = arc[segment + 1] - arc[segment];
+            const float t = seg > 1e-6f ? std::clamp((s - arc[segment]) / seg, 0.0f, 1.0f) : 0;
+            samples_[std::size_t(k)] = {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t};
+        }
+    }
+    chunkLane_[std::size_t(c)] = laneIndex;
+    chunkSegment_[std::size_t(c)] = segment;
+    chunkTaken_[std::size_t(c)] =
+        std::uint8_t(std::max(end - c * kChunk, int(chunkTaken_[std::size_t(c)])));
+}
+
+// The corridor ahead of the front bumper, up to kSamples samples every half metre. Only
+// the bounds of each run of samples are found here (a car that stands on the same route
+// keeps them and the samples taken); the samples follow when a test needs them.
+void TrafficCar::sampleRoute(const LaneNetwork& net) {
+    if (sampled_ && sampledNet_ == &net && sampledS_ == s_ && sampledLength_ == length &&
+        sampledRouteCount_ == routeCount_ &&
+        std::equal(route_.begin(), route_.begin() + routeCount_, sampledRoute_.begin()))
+        return;
+    sampledNet_ = &net;
+    chunkTaken_.fill(0);
+    bool walkable = true; // every lane of the route can be walked point by point
+    for (int i = 0; i < routeCount_; ++i) {
+        const Lane& l = net.lane(route_[std::size_t(i)]);
+        routeLengths_[std::size_t(i)] = l.length;
+        walkable = walkable && l.points.size() >= 2;
+    }
+    const int lastLane = routeCount_ - 1;
+    const float lastLength = routeLengths_[std::size_t(lastLane)];
+    auto pastEnd = [&](int k) { // as walkTo finds it: on the last lane, beyond its end
+        float s = s_ + (0.5f * length + k * kSampleStep);
+        for (int i = 0; i < lastLane; ++i)
+            s -= routeLengths_[std::size_t(i)];
+        return s > lastLength;
+    };
+    // The walk start for k = 0: the segment the last walk began at, when on the same lane.
+    int laneIndex = 0, segment = 0;
+    {
+        float s = s_ + 0.5f * length;
+        while (laneIndex + 1 < routeCount_ && s > routeLengths_[std::size_t(laneIndex)])
+            s -= routeLengths_[std::size_t(laneIndex++)];
+        const Lane& l = net.lane(route_[std::size_t(laneIndex)]);
+        if (route_[std::size_t(laneIndex)] == sampledLane_)
+            segment = std::clamp(sampledSegment_, 0, std::max(0, int(l.points.size()) - 2));
+    }
+    // The samples end at kSamples, or with the first one past the route's end.
+    sampleCount_ = kSamples;
+    if (pastEnd(kSamples - 1)) {
+        int lo = 0, hi = kSamples - 1; // the first past the end lies in [lo, hi]
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (pastEnd(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        sampleCount_ = lo + 1;
+    }
+    // Each run is bounded by its first sample, the first of the next run (or the last
+    // sample) and the lane points between: a little more road than the run holds.
+    chunkLane_[0] = laneIndex;
+    chunkSegment_[0] = segment;
+    Vec2 a;
+    walkTo(0, laneIndex, segment, a);
+    sampledLane_ = route_[std::size_t(laneIndex)];
+    sampledSegment_ = segment;
+    for (int c = 0; c * kChunk < sampleCount_; ++c) {
+        const int first = c * kChunk;
+        const int next = std::min(first + kChunk, sampleCount_ - 1);
+        Vec2 lo = a, hi = a;
+        if (next > first) {
+            const int fromLane = laneIndex, fromSegment = segment;
+            Vec2 b;
+            const bool nextOnRoute = walkTo(next, laneIndex, segment, b);
+            lo = {std::min(lo.x, b.x), std::min(lo.y, b.y)};
+            hi = {std::max(hi.x, b.x), std::max(hi.y, b.y)};
+            // The lane points the samples between pass.
+            for (int li = fromLane; li <= laneIndex; ++li) {
+                const std::vector<Vec3>& pts = net.lane(route_[std::size_t(li)]).points;
+                const int from = li == fromLane ? fromSegment + 1 : 0;
+                const int to = li < laneIndex || !nextOnRoute ? int(pts.size()) - 1 : segment;
+                for (int i = from; i <= to; ++i) {
+                    const Vec2 p = flat(pts[std::size_t(i)]);
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+                }
+            }
+            a = b;
+            if (next == first + kChunk && c + 1 < kChunks) { // the walk stands at the next run
+                chunkLane_[std::size_t(c + 1)] = laneIndex;
+                chunkSegment_[std::size_t(c + 1)] = segment;
+            }
+        }
+        if (!walkable) {
+            // A route with a lane that cannot be walked: bounds from the samples themselves.
+            fillChunk(c, first + kChunk);
+            const int end = std::min(sampleCount_, first + kChunk);
+            lo = hi = samples_[std::size_t(first)];
+            for (int k = first + 1; k < end; ++k) {
+                const Vec2 p = samples_[std::size_t(k)];
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+        }
+        chunkLo_[std::size_t(c)] = lo;
+        chunkHi_[std::size_t(c)] = hi;
+    }
+    for (int c = 0; c * kChunk < sampleCount_; ++c) {
+        const Vec2 clo = chunkLo_[std::size_t(c)], chi = chunkHi_[std::size_t(c)];
+        corridorLo_ =
+            c == 0 ? clo : Vec2{std::min(corridorLo_.x, clo.x), std::min(corridorLo_.y, clo.y)};
+        corridorHi_ =
+            c == 0 ? chi : Vec2{std::max(corridorHi_.x, chi.x), std::max(corridorHi_.y, chi.y)};
+    }
+    sampled_ = true;
+    sampledS_ = s_;
+    sampledLength_ = length;
+    sampledRouteCount_ = routeCount_;
+    std::copy(route_.begin(), route_.begin() + routeCount_, sampledRoute_.begin());
+}
+
+// The first of the samples before `limit` that b grown by `grow` contains, or limit. Runs of
+// samples whose bounds miss b's bounds are passed over without a test.
+int TrafficCar::firstInside(const TrafficBox& b, float grow, int limit) {
+    Vec2 half;
+    return firstInside(b, grow, limit, boundsOf(b, grow, half) ? &half : nullptr);
+}
+
+// The same, with the half sides of b's bounds given (null: b has none).
+int TrafficCar::firstInside(const TrafficBox& b, float grow, int limit, const Vec2* half) {
+    const bool bounded = half != nullptr;
+    const Vec2 lo = bounded ? b.centre - *half : Vec2{}, hi = bounded ? b.centre + *half : Vec2{};
+    if (bounded && (corridorHi_.x < lo.x || corridorLo_.x > hi.x || corridorHi_.y < lo.y ||
+                    corridorLo_.y > hi.y))
+        return limit;
+    for (int c = 0; c * kChunk < limit; ++c) {
+        if (bounded) {
+            const Vec2 clo = chunkLo_[std::size_t(c)], chi = chunkHi_[std::size_t(c)];
+            if (chi.x < lo.x || clo.x > hi.x || chi.y < lo.y || clo.y > hi.y) continue;
+        }
+        // Samples are taken a few at a time, as far as the test goes.
+        const int first = c * kChunk, end = std::min(limit, first + kChunk);
+        for (int k = first; k < end; ++k) {
+            if (k - first >= chunkTaken_[std::size_t(c)]) fillChunk(c, std::min(end, k + 4));
+            if (b.contains(samples_[std::size_t(k)], grow)) return k;
+        }
+    }
+    return limit;
+}
+
+// [SECTION] Sensing
 
 // The nearest solid footprint in the corridor (obstacleDist_, obstacleSpeed_). With a
 // junction ahead (claimFrom: the connector's start, exitFrom: its end, both from the front)
@@ -235,33 +448,60 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
 float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float exitFrom) {
     const float halfL = 0.5f * length, halfW = 0.5f * width;
     const float reach = halfL + kSamples * kSampleStep;
+    const float grow = halfW + kCorridorMargin;
     const bool judgeRoom = claimFrom < kNothing;
     obstacleDist_ = kNothing;
     obstacleSpeed_ = 0;
-    int best = sampleCount_, room = sampleCount_;
-    for (const TrafficBox& o : view.obstacles) {
-        if (o.owner == this) continue;
-        const float far = reach + o.halfLength + o.halfWidth + halfW + 1;
-        if ((o.centre - position_).lengthSquared() > far * far) continue;
-        const int limit = judgeRoom ? std::max(best, room) : best;
-        for (int k = 0; k < limit; ++k) {
-            if (!o.contains(samples_[std::size_t(k)], halfW + kCorridorMargin)) continue;
-            const Vec2 here = samples_[std::size_t(k)];
-            Vec2 dir = k + 1 < sampleCount_ ? samples_[std::size_t(k + 1)] - here
-                                            : Vec2{std::sin(yaw_), std::cos(yaw_)};
-            const float l = dir.length();
-            dir = l > 1e-6f ? dir / l : Vec2{std::sin(yaw_), std::cos(yaw_)};
-            if (k < best) {
-                best = k;
-                obstacleSpeed_ = dot2(o.velocity, dir);
-            }
-            const float d = k * kSampleStep;
-            if (judgeRoom && k < room && d > claimFrom &&
-                (d >= exitFrom || dot2(o.forward, dir) > kSameWay ||
-                 o.velocity.lengthSquared() < kStandingObstacleMs * kStandingObstacleMs))
-                room = k;
-            break; // the first sample it reaches is the nearest
+    // The nearest sample reached, and of the footprints reaching it the first in the
+    // picture, whatever order they are visited in.
+    int best = sampleCount_, bestIndex = -1, room = sampleCount_;
+    const TrafficGrid* grid =
+        view.grid && view.grid->usable() && view.grid->size() == int(view.obstacles.size())
+            ? view.grid
+            : nullptr;
+    auto look = [&](int index) {
+        const TrafficBox& o = view.obstacles[std::size_t(index)];
+        Vec2 half;
+        bool bounded = true;
+        if (grid) {
+            half = grid->bounds(index, grow) + Vec2{kBoundsSlack, kBoundsSlack};
+            // Most of what the grid offers lies beside the corridor: out at once.
+            if (corridorHi_.x < o.centre.x - half.x || corridorLo_.x > o.centre.x + half.x ||
+                corridorHi_.y < o.centre.y - half.y || corridorLo_.y > o.centre.y + half.y)
+                return;
+        } else {
+            bounded = boundsOf(o, grow, half);
         }
+        if (o.owner == this) return;
+        const float far = reach + o.halfLength + o.halfWidth + halfW + 1;
+        if ((o.centre - position_).lengthSquared() > far * far) return;
+        // Past the nearest yet (and past room, when judged) nothing it reaches counts.
+        const int limit = std::min(sampleCount_, judgeRoom ? std::max(best + 1, room) : best + 1);
+        const int k = firstInside(o, grow, limit, bounded ? &half : nullptr);
+        if (k == limit) return; // the first sample it reaches is the nearest
+        const Vec2 here = samples_[std::size_t(k)];
+        Vec2 dir =
+            k + 1 < sampleCount_ ? sample(k + 1) - here : Vec2{std::sin(yaw_), std::cos(yaw_)};
+        const float l = dir.length();
+        dir = l > 1e-6f ? dir / l : Vec2{std::sin(yaw_), std::cos(yaw_)};
+        if (k < best || (k == best && index < bestIndex)) {
+            best = k;
+            bestIndex = index;
+            obstacleSpeed_ = dot2(o.velocity, dir);
+        }
+        const float d = k * kSampleStep;
+        if (judgeRoom && k < room && d > claimFrom &&
+            (d >= exitFrom || dot2(o.forward, dir) > kSameWay ||
+             o.velocity.lengthSquared() < kStandingObstacleMs * kStandingObstacleMs))
+            room = k;
+    };
+    if (sampleCount_ > 0 && grid) {
+        // A footprint reaching a sample has its centre within this of the corridor's bounds.
+        const float r = grid->reach() + 1.4143f * grow * grid->stretch() + kBoundsSlack;
+        grid->forEachCentreIn(corridorLo_ - Vec2{r, r}, corridorHi_ + Vec2{r, r}, look);
+    } else {
+        for (int i = 0; i < int(view.obstacles.size()); ++i)
+            look(i);
     }
     if (best < sampleCount_) obstacleDist_ = best * kSampleStep;
     return room < sampleCount_ ? room * kSampleStep : kNothing;
@@ -273,15 +513,13 @@ float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float 
 void TrafficCar::findHalts(const TrafficView& view) {
     haltDist_ = kNothing;
     for (const TrafficBox& h : view.halts) {
-        int k = 0;
-        while (k < sampleCount_ && !h.contains(samples_[std::size_t(k)], 0))
-            ++k;
+        int k = firstInside(h, 0, sampleCount_);
         if (k == sampleCount_) continue;
         if (k > 0) {
             haltDist_ = std::min(haltDist_, edgeBetween(h, k - 1, k));
             continue;
         }
-        while (k < sampleCount_ && h.contains(samples_[std::size_t(k)], 0))
+        while (k < sampleCount_ && h.contains(sample(k), 0))
             ++k;
         if (k == sampleCount_) { // the volume reaches past what the car looks at
             haltDist_ = 0;
@@ -339,7 +577,25 @@ void TrafficCar::sense(const TrafficView& view) {
     }
 }
 
-float TrafficCar::freeSpeed(const LaneNetwork& net) const {
+// [SECTION] Driving
+
+// A car that has not moved on the same route keeps the free speed it found last.
+float TrafficCar::freeSpeed(const LaneNetwork& net) {
+    if (freeSpeedKnown_ && sampledNet_ == &net && freeSpeedAt_ == s_ &&
+        freeSpeedFigures_ == Vec3{length, brakingMs2, lateralAccelerationMs2} &&
+        freeSpeedRouteCount_ == routeCount_ &&
+        std::equal(route_.begin(), route_.begin() + routeCount_, freeSpeedRoute_.begin()))
+        return freeSpeed_;
+    freeSpeed_ = findFreeSpeed(net);
+    freeSpeedKnown_ = sampledNet_ == &net;
+    freeSpeedAt_ = s_;
+    freeSpeedFigures_ = {length, brakingMs2, lateralAccelerationMs2};
+    freeSpeedRouteCount_ = routeCount_;
+    std::copy(route_.begin(), route_.begin() + routeCount_, freeSpeedRoute_.begin());
+    return freeSpeed_;
+}
+
+float TrafficCar::findFreeSpeed(const LaneNetwork& net) const {
     float v0 = metresPerSecondFromKmh(net.lane(route_[0]).speedLimitKmh);
     // Every point of the route ahead whose bend or limit asks for less, reached by
     // comfortable braking from here.
@@ -474,6 +730,8 @@ void TrafficCar::pushPose() {
         transform().setPositionAndRotation(at, heading);
     }
 }
+
+// [SECTION] Building
 
 GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSpec& figures) {
     GameObject& root = scene.createObject(figures.name, parent);

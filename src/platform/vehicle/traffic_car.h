@@ -7,6 +7,8 @@
 //            nearest thing it must not drive into (another car, the player's car, a
 //            pedestrian: any footprint that reaches into the car's corridor), the nearest
 //            active halt volume on its path, and whether it wants a junction connector;
+//            it looks only at footprints the picture's grid places near the corridor, and
+//            tests a footprint's samples only where the bounds of a run of them reach it;
 //   drive()  speed by the intelligent-driver rule (free speed from the lane limit and the
 //            bends ahead, braking for the nearest of: what is ahead, a halt, the entry of a
 //            junction it holds no reservation for), steering by pure pursuit of a point
@@ -29,6 +31,7 @@
 namespace kb {
 
 class Transform;
+class TrafficGrid;
 
 // A footprint in the ground plane: a box with its heading, and how fast it moves.
 struct TrafficBox {
@@ -53,6 +56,8 @@ struct TrafficView {
     std::span<const TrafficBox> obstacles; // solid things: traffic, the player, pedestrians
     std::span<const TrafficBox> halts;     // halt volumes that are active now
     LaneRandom& random;                    // route choices
+    // The obstacles' grid; null (or not usable): a car looks at every obstacle.
+    const TrafficGrid* grid = nullptr;
 };
 
 // Why a car is slowing or standing.
@@ -129,15 +134,27 @@ private:
     static constexpr int kSamples = 81;        // every half metre up to 40 m
     static constexpr float kSampleStep = 0.5f; // metres
     static constexpr float kNothing = 1e9f;    // "no such thing ahead"
+    static constexpr int kChunk = 16;          // samples under one bounding box
+    static constexpr int kChunks = (kSamples + kChunk - 1) / kChunk;
 
     void extendRoute(const TrafficView& view);
     void sampleRoute(const LaneNetwork& network);
     float findObstacles(const TrafficView& view, float claimFrom, float exitFrom);
     void findHalts(const TrafficView& view);
-    float edgeBetween(const TrafficBox& h, int a, int b) const;
+    float edgeBetween(const TrafficBox& h, int a, int b);
+    int firstInside(const TrafficBox& b, float grow, int limit);
+    int firstInside(const TrafficBox& b, float grow, int limit, const Vec2* half);
+    bool walkTo(int k, int& laneIndex, int& segment, Vec2& out) const;
+    void fillChunk(int chunk, int upTo);
+    Vec2 sample(int k) {
+        const int c = k / kChunk;
+        if (k - c * kChunk >= chunkTaken_[std::size_t(c)]) fillChunk(c, k + 1);
+        return samples_[std::size_t(k)];
+    }
     bool routePose(const LaneNetwork& network, float ahead, LanePose& out) const;
     void popLane();
-    float freeSpeed(const LaneNetwork& network) const;
+    float freeSpeed(const LaneNetwork& network);
+    float findFreeSpeed(const LaneNetwork& network) const;
     float idm(float gap, float leaderSpeed, float standstill, float freeV) const;
     void updateProgress(const LaneNetwork& network, float travel);
     void pushPose();
@@ -151,6 +168,31 @@ private:
 
     std::array<Vec2, kSamples> samples_{};
     int sampleCount_ = 0;
+    // The samples are taken when a test first needs them, in runs of kChunk: each run has
+    // bounds (found from its first sample, the next run's first and the lane points
+    // between, without the others), how many of its samples are taken so far and where
+    // the walk along the route stands for the next.
+    std::array<Vec2, kChunks> chunkLo_{}, chunkHi_{};
+    std::array<int, kChunks> chunkLane_{}, chunkSegment_{};
+    std::array<std::uint8_t, kChunks> chunkTaken_{};
+    Vec2 corridorLo_, corridorHi_;
+    const LaneNetwork* sampledNet_ = nullptr;
+    std::array<float, kRoute> routeLengths_{};
+    // What the samples were taken from: a car that has not moved keeps them.
+    bool sampled_ = false;
+    float sampledS_ = 0;
+    float sampledLength_ = 0;
+    int sampledRouteCount_ = 0;
+    std::array<int, kRoute> sampledRoute_{};
+    int sampledLane_ = -1; // the lane and segment of the first sample, where the next walk starts
+    int sampledSegment_ = 0;
+    // The free speed and what it was found from.
+    bool freeSpeedKnown_ = false;
+    float freeSpeed_ = 0;
+    float freeSpeedAt_ = 0;
+    Vec3 freeSpeedFigures_; // length, brakingMs2, lateralAccelerationMs2
+    int freeSpeedRouteCount_ = 0;
+    std::array<int, kRoute> freeSpeedRoute_{};
     float obstacleDist_ = kNothing;
     float obstacleSpeed_ = 0; // along our way, m/s
     float haltDist_ = kNothing;

@@ -193,12 +193,32 @@ bool TrafficSpawner::placeIsClear(const TrafficCar& car, int lane, float s,
     room.forward = flat(pose.direction);
     room.halfWidth = 0.5f * car.width + 0.3f;
     room.halfLength = 0.5f * car.length + marginMetres;
-    for (const TrafficBox& o : obstacles_)
-        if (o.owner != &car && room.overlaps(o, 0)) return false;
-    return true;
+    // Boxes whose centres lie farther apart than their half sides add up to do not touch,
+    // and need no test of their sides (a little is added for rounding).
+    const float roomReach = room.halfLength + room.halfWidth + 0.05f;
+    auto clashes = [&](const TrafficBox& o) {
+        if (o.owner == &car) return false;
+        const float apart = roomReach + o.halfLength + o.halfWidth;
+        if ((o.centre - room.centre).lengthSquared() > apart * apart) return false;
+        return room.overlaps(o, 0);
+    };
+    // With the picture's grid: only footprints whose centres lie near enough to touch the
+    // room, and those added to the picture since the grid was made.
+    const std::size_t gridded = gridFresh_ && grid_.usable() ? std::size_t(grid_.size()) : 0;
+    bool clear = true;
+    if (gridded > 0) {
+        const float r = room.halfLength + room.halfWidth + grid_.reach() + 0.05f;
+        grid_.forEachCentreIn(room.centre - Vec2{r, r}, room.centre + Vec2{r, r}, [&](int i) {
+            if (clear && clashes(obstacles_[std::size_t(i)])) clear = false;
+        });
+    }
+    for (std::size_t i = gridded; clear && i < obstacles_.size(); ++i)
+        if (clashes(obstacles_[i])) clear = false;
+    return clear;
 }
 
 void TrafficSpawner::takePicture() {
+    gridFresh_ = false;
     obstacles_.clear();
     for (const auto& c : cars_)
         if (c && c->gameObject().activeInHierarchy()) obstacles_.push_back(c->footprint());
@@ -281,7 +301,9 @@ void TrafficSpawner::fixedUpdate() {
     ++step_;
     const float dt = engine().clock().fixedDeltaTime;
     takePicture();
-    TrafficView view{network, obstacles_, haltBoxes_, random_};
+    grid_.build(obstacles_);
+    gridFresh_ = true;
+    TrafficView view{network, obstacles_, haltBoxes_, random_, &grid_};
     for (const auto& c : cars_)
         if (c && c->gameObject().activeInHierarchy()) c->sense(view);
     reserveJunctions();
@@ -294,7 +316,11 @@ void TrafficSpawner::fixedUpdate() {
     // so that a car re-entering sees where the others are now.
     bool refreshed = false;
     auto refresh = [&] {
-        if (!refreshed) takePicture();
+        if (!refreshed) {
+            takePicture();
+            grid_.build(obstacles_);
+            gridFresh_ = true;
+        }
         refreshed = true;
     };
     for (std::size_t k = 0; k < queue_.size();) {

@@ -28,6 +28,7 @@
 #include "core/engine.h"
 #include "vehicle/lane_network.h"
 #include "vehicle/traffic_car.h"
+#include "vehicle/traffic_grid.h"
 
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ private:
     std::vector<Handle<BoxCollider>> halts_;
     // Scratch of every step, kept to avoid allocating.
     std::vector<TrafficBox> obstacles_;
+    TrafficGrid grid_;       // of obstacles_ as the picture was taken (more may follow)
+    bool gridFresh_ = false; // grid_ was made from the picture in obstacles_
     std::vector<TrafficBox> haltBoxes_;
     std::vector<Request> requests_;
     std::vector<int> taken_;     // connectors held or promised this step
