@@ -7,6 +7,20 @@
 namespace kb {
 
 void TrafficGrid::build(std::span<const TrafficBox> boxes) {
+    // Room for the largest grid and for twice the boxes seen, taken at the first build (the
+    // scene's start), so that traffic and people coming and going rebuild it in place.
+    const std::size_t maxCells = std::size_t(kMaxCellsPerSide) * std::size_t(kMaxCellsPerSide);
+    if (start_.capacity() < maxCells + 1) {
+        start_.reserve(maxCells + 1);
+        cursor_.reserve(maxCells);
+    }
+    if (centres_.capacity() < boxes.size()) {
+        const std::size_t room = std::max<std::size_t>(2 * boxes.size(), 256);
+        centres_.reserve(room);
+        bounds_.reserve(room);
+        cellOf_.reserve(room);
+        order_.reserve(room);
+    }
     centres_.clear();
     bounds_.clear();
     reach_ = 0;
