@@ -8,6 +8,8 @@
 #include "render/vector_painter.h"
 #include "rules/sign_pictures.h"
 
+#include "support/picture_probe.h"
+
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -26,17 +28,10 @@ using namespace kb;
 
 namespace {
 
-struct Rgba {
-    int r, g, b, a;
-};
+using test::Rgba;
 
-// The pixel under a point given in sign units (0..100 down the picture's height, y down).
 Rgba at(const SpriteImage& img, float ux, float uy) {
-    const float s = float(img.height) / 100.0f;
-    const int x = std::clamp(int(ux * s), 0, img.width - 1);
-    const int y = std::clamp(img.height - 1 - int(uy * s), 0, img.height - 1);
-    const std::uint8_t* p = &img.rgba[(std::size_t(y) * std::size_t(img.width) + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
+    return test::pixelAt(img, ux, uy);
 }
 
 bool isRed(Rgba c) {

@@ -6,6 +6,8 @@
 #include "core/core.h"
 #include "tween/tween.h"
 
+#include "support/tween_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -91,25 +93,7 @@ TEST_F(TweenFixture, EveryKindLandsExactlyOnItsEndValueOnTheLastFrameThenComplet
         {"scale", [&](TweenFixture& f) { return Tween::scale(*f.child, spot, 0.3f); },
          [&](TweenFixture& f) { return f.child->transform.localScale() == spot; }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        int completed = 0;
-        const int id =
-            c.start(*this).setEase(Ease::InOutQuad).setOnComplete([&] { ++completed; }).id();
-        ASSERT_GT(id, 0);
-        frames(17);
-        EXPECT_TRUE(tweens.isTweening(id));
-        EXPECT_FALSE(c.atEnd(*this));
-        EXPECT_EQ(completed, 0);
-        frames(1);
-        EXPECT_TRUE(c.atEnd(*this));
-        EXPECT_EQ(completed, 1);
-        EXPECT_FALSE(tweens.isTweening(id));
-        frames(30);
-        EXPECT_EQ(completed, 1);
-        EXPECT_TRUE(c.atEnd(*this));
-    }
-    EXPECT_EQ(tweens.runningCount(), 0u);
+    test::expectEachTweenEndsOnItsLastFrame(*this, cases);
 }
 
 TEST_F(TweenFixture, WorldMoveUnderAMovedParentReachesTheWorldPoint) {

@@ -5,6 +5,8 @@
 #include "tween/tween_system.h"
 #include "ui/ui.h"
 
+#include "support/tween_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,25 +73,7 @@ TEST_F(UiTweens, EachLandsExactlyOnItsEndValueOnTheLastFrameAndTouchesOnlyItsFie
         {"text colour", [&](UiTweens& f) { return Tween::color(*f.text, aqua, 0.3f); },
          [&](UiTweens& f) { return f.text->color == aqua; }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        int completed = 0;
-        const int id =
-            c.start(*this).setEase(Ease::InOutQuad).setOnComplete([&] { ++completed; }).id();
-        ASSERT_GT(id, 0);
-        frames(17);
-        EXPECT_TRUE(tweens.isTweening(id));
-        EXPECT_FALSE(c.atEnd(*this));
-        EXPECT_EQ(completed, 0);
-        frames(1);
-        EXPECT_TRUE(c.atEnd(*this));
-        EXPECT_EQ(completed, 1);
-        EXPECT_FALSE(tweens.isTweening(id));
-        frames(30);
-        EXPECT_EQ(completed, 1);
-        EXPECT_TRUE(c.atEnd(*this));
-    }
-    EXPECT_EQ(tweens.runningCount(), 0u);
+    test::expectEachTweenEndsOnItsLastFrame(*this, cases);
 }
 
 TEST_F(UiTweens, DurationZeroSetsAtTheCallAndABadDurationIsReportedUnderTheWidgetCall) {
