@@ -13,6 +13,7 @@
 #include "core/log.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace kb {
 
@@ -85,13 +86,16 @@ void Routine::promise_type::unhandled_exception() {
 
 namespace {
 // The frame pool: freed frames wait in one list per 64-byte size class for the next routine
-// of that class. Each thread has its own (an engine runs its routines on one thread).
+// of that class. One pool for the process, behind a lock (an engine runs its routines on one
+// thread, but tests may run engines on several); a plain global, not thread-local, so that
+// the leak checker sees the pooled frames as held.
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 32; // larger frames come from the heap each time
 struct FreeFrame {
     FreeFrame* next;
 };
-thread_local FreeFrame* tFreeFrames[kFrameClasses + 1] = {};
+FreeFrame* gFreeFrames[kFrameClasses + 1] = {};
+std::mutex gFramePoolLock;
 
 std::size_t frameClass(std::size_t size) {
     return (size + kFrameClass - 1) / kFrameClass;
@@ -99,14 +103,15 @@ std::size_t frameClass(std::size_t size) {
 
 // Fills the small classes once, so that the first routines started in play reuse.
 void seedFramePool() {
-    thread_local bool seeded = false;
+    static bool seeded = false;
+    std::lock_guard lock(gFramePoolLock);
     if (seeded) return;
     seeded = true;
     for (std::size_t c = 1; c <= 8; ++c)
         for (int i = 0; i < 8; ++i) {
             auto* f = static_cast<FreeFrame*>(::operator new(c* kFrameClass));
-            f->next = tFreeFrames[c];
-            tFreeFrames[c] = f;
+            f->next = gFreeFrames[c];
+            gFreeFrames[c] = f;
         }
 }
 } // namespace
@@ -114,9 +119,12 @@ void seedFramePool() {
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t c = frameClass(size);
     if (c > kFrameClasses) return ::operator new(size);
-    if (FreeFrame* f = tFreeFrames[c]) {
-        tFreeFrames[c] = f->next;
-        return f;
+    {
+        std::lock_guard lock(gFramePoolLock);
+        if (FreeFrame* f = gFreeFrames[c]) {
+            gFreeFrames[c] = f->next;
+            return f;
+        }
     }
     return ::operator new(c* kFrameClass);
 }
@@ -125,8 +133,9 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     const std::size_t c = frameClass(size);
     if (c > kFrameClasses) return ::operator delete(frame);
     auto* f = static_cast<FreeFrame*>(frame);
-    f->next = tFreeFrames[c];
-    tFreeFrames[c] = f;
+    std::lock_guard lock(gFramePoolLock);
+    f->next = gFreeFrames[c];
+    gFreeFrames[c] = f;
 }
 
 struct Engine::RoutineRunner {
