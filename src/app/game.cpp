@@ -21,6 +21,7 @@
 #include "scenes/garage_scene.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_build.h"
+#include "state/keys.h"
 #include "tween/tween_system.h"
 #include "ui/button.h"
 #include "ui/canvas.h"
@@ -177,8 +178,15 @@ Device& Game::device() {
 
 namespace {
 
-bool loadFirstScene(Engine& e, const RunOptions& options) {
+bool loadFirstScene(Engine& e, const RunOptions& options, PrefStore& store) {
     if (!options.scene.empty()) {
+        // A gameplay scene asked for by name is played in its own mode: a fresh save's
+        // lesson mode would greet the car park with a lesson's description.
+        if (const auto mode = gameplaySceneMode(options.scene);
+            mode && store.getFloat(keys::Mode) != float(*mode)) {
+            Log::info("--scene " + options.scene + ": played in mode " + std::to_string(*mode));
+            store.setFloat(keys::Mode, float(*mode));
+        }
         // A refused gameplay scene starts on the panel that says why.
         if (!e.hasScene(options.scene) && !sceneRefusal(options.scene)) {
             std::cerr << "--scene: no scene named '" << options.scene << "'";
@@ -234,7 +242,7 @@ void addStoreNotice(Engine& e, bool printToStandardError) {
 
 bool Game::start() {
     Engine& e = engine();
-    if (!loadFirstScene(e, options_)) return false;
+    if (!loadFirstScene(e, options_, prefs())) return false;
     // A headless run has no screen: the notice goes to standard error, once (the log's
     // echo says it already unless the run is quiet).
     addStoreNotice(e, options_.headless && options_.quiet);

@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace kb {
@@ -256,6 +257,12 @@ const DataError* sceneRefusal(std::string_view scene) {
 
 const std::vector<SceneRefusal>& dataErrorsShown() {
     return shown();
+}
+
+std::optional<int> gameplaySceneMode(std::string_view scene) {
+    for (const GameplaySceneEntry& entry : kGameplayScenes)
+        if (scene == entry.scene) return entry.mode;
+    return std::nullopt;
 }
 
 int levelCount(std::string_view scene) {

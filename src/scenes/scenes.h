@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,9 @@ DataCheck checkGameData();
 // Runs checkGameData and prints each problem on a line of its own (DataError::message())
 // and then a one-line summary; returns the exit status, 1 when any problem was found.
 int printDataCheck(std::ostream& out);
+
+// The play mode a gameplay scene is played in ("Car_Parking": 1), or none for another scene.
+std::optional<int> gameplaySceneMode(std::string_view scene);
 
 // The number of levels a registered gameplay scene holds (0 for an unknown scene).
 int levelCount(std::string_view scene);

@@ -133,6 +133,18 @@ TEST_F(CliFixture, AScriptWithoutADataFolderPlaysInAFreshOneEachTime) {
             << entry.path() << " was left behind";
 }
 
+// A gameplay scene asked for by name on a fresh save plays in its own mode: no lesson
+// description over a car park.
+TEST_F(CliFixture, ASceneAskedForByNamePlaysInItsOwnMode) {
+    const fs::path script =
+        write("scene.txt", "frames 3\n"
+                           "expect pref Mode 1\n"
+                           "expect active Canvas/LoadingPlusDescription false\n");
+    std::string out;
+    EXPECT_EQ(kerbside(common() + " --scene Car_Parking --script " + script.string(), out), 0)
+        << out;
+}
+
 // The help lists every scene the game registers, quoted, and the exit statuses.
 TEST_F(CliFixture, HelpAndVersionTellWhatARunNeeds) {
     std::string help, refused, version;

@@ -5,14 +5,63 @@
 #include "core/log.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 
 namespace kb {
 
+namespace {
+
+// The ALSA library prints every problem of its device search on stderr ("ALSA lib ...
+// cannot find card"), a dozen lines on a machine without sound. Its handler is taken over
+// while SDL looks for a device, and what it said is summed up in one log line.
+std::atomic<int> gAlsaProblems{0};
+char gAlsaFirst[160] = {};
+
+void countAlsaProblem(const char*, int, const char*, int, const char* format, ...) {
+    if (gAlsaProblems.fetch_add(1) == 0) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(gAlsaFirst, sizeof gAlsaFirst, format, args);
+        va_end(args);
+    }
+}
+
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
+
+// Quiets the ALSA library if this machine has it (SDL opens the same library later).
+void quietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&countAlsaProblem);
+}
+
+void summariseAlsa() {
+    const int problems = gAlsaProblems.exchange(0);
+    if (problems > 0)
+        Log::info("SdlAudioBackend: the ALSA library reported " + std::to_string(problems) +
+                  " problem" + (problems == 1 ? "" : "s") +
+                  " while looking for a device (first: " + std::string(gAlsaFirst) + ")");
+}
+
+} // namespace
+
 SdlAudioBackend::SdlAudioBackend(const Options& options) : mixer_(options.sampleRate) {
     mixer_.setMuted(options.muted);
+    quietAlsa();
+    struct Summary {
+        ~Summary() { summariseAlsa(); }
+    } summary;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error_ = SDL_GetError();
         Log::warning("SdlAudioBackend: no audio (" + error_ + "); the game runs silent");
