@@ -684,8 +684,15 @@ struct PhysicsWorld::Impl::Watch final : Transform::Watcher {
     // Watches come from one pool for the process, filled when a world is made, so that a
     // collider switched on in play (a level's boxes appearing) takes one without allocating.
     static std::vector<Watch*>& spares() {
-        static std::vector<Watch*> pool;
-        return pool;
+        struct Pool {
+            std::vector<Watch*> spare;
+            ~Pool() {
+                for (Watch* w : spare)
+                    delete w;
+            }
+        };
+        static Pool pool;
+        return pool.spare;
     }
     static void prefill(std::size_t count) {
         std::vector<Watch*>& pool = spares();
