@@ -222,7 +222,7 @@ void addStoreNotice(Engine& e, bool printToStandardError) {
     // StoreNotice::kPanelWidth.
     GameObject& panel =
         widget(*scene, &root, "Panel", {0.5f, 1}, {0, -42}, {StoreNotice::kPanelWidth, 84});
-    image(panel, {0.10f, 0.10f, 0.12f, 0.93f});
+    image(panel, {0.10f, 0.10f, 0.12f, 1}); // opaque: nothing beneath shows through its text
     auto& tap = panel.addComponent<Button>();
     image(widget(*scene, &panel, "Stripe", {0, 0.5f}, {6, 0}, {12, 84}), {0.98f, 0.72f, 0.10f, 1})
         .raycastTarget = false;
