@@ -217,11 +217,11 @@ void addStoreNotice(Engine& e, bool printToStandardError) {
     GameObject& root = scene->createObject("Store Notice");
     root.addComponent<RectTransform>();
     root.addComponent<Canvas>().sortingOrder = 1000;
-    // A slim strip on the top edge, between the corner buttons (the garage's settings and
-    // coins, the driving scenes' counter and pause); the panel's width is
-    // StoreNotice::kPanelWidth.
+    // A slim strip near the top, below the top bars (the garage's settings, car name and
+    // coins; the driving scenes' counters and pause) and between the corner buttons, so
+    // that it covers no text; the panel's width is StoreNotice::kPanelWidth.
     GameObject& panel =
-        widget(*scene, &root, "Panel", {0.5f, 1}, {0, -42}, {StoreNotice::kPanelWidth, 84});
+        widget(*scene, &root, "Panel", {0.5f, 1}, {0, -200}, {StoreNotice::kPanelWidth, 84});
     image(panel, {0.10f, 0.10f, 0.12f, 1}); // opaque: nothing beneath shows through its text
     auto& tap = panel.addComponent<Button>();
     image(widget(*scene, &panel, "Stripe", {0, 0.5f}, {6, 0}, {12, 84}), {0.98f, 0.72f, 0.10f, 1})

@@ -87,13 +87,14 @@ TEST(StoreNotice, ShowsOnceAtTheTopAndTakesTapsOnlyOnItself) {
                 EXPECT_NE(logged.find(notice->shown()), std::string::npos) << logged;
             }
 
-            // On top, at the top of the screen, and only over its own box.
+            // On top, near the top of the screen below its bars, and only over its own box.
             Rect box;
             for (const DrawItem& item : game.ui().drawList())
                 if (item.object == panel) box = item.rect;
             const Vec2 screen = game.ui().screenSize();
             EXPECT_GT(box.width, 0);
-            EXPECT_EQ(box.y + box.height, screen.y) << "on the top edge (y up)";
+            EXPECT_GT(box.y, screen.y * 0.6f) << "in the top part of the screen (y up)";
+            EXPECT_LT(box.y + box.height, screen.y * 0.88f) << "below the top bars";
             EXPECT_LT(box.width, screen.x * 0.6f) << "clear of the corner buttons";
             EXPECT_EQ(game.ui().hitTest(box.center()), panel);
             game.ui().tap({screen.x * 0.5f, screen.y * 0.5f});
