@@ -17,4 +17,10 @@ bool isControlOrSpace(char c);
 // `maxShown` characters, then "...".
 std::string printableForLog(std::string_view text, std::size_t maxShown = 200);
 
+// Outside text as a log line may show it, readable and on one line: \n, \r, \t and \\ for
+// themselves, other control bytes and bytes that are not UTF-8 as \xNN, and the code points
+// that move or reorder a line in a viewer (C1 controls, line and paragraph separators,
+// direction overrides) as \uNNNN. At most `maxShown` bytes of `text`, then "...".
+std::string escapeForLog(std::string_view text, std::size_t maxShown = 200);
+
 } // namespace kb
