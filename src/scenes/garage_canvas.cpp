@@ -112,6 +112,33 @@ void buildTopBar(Scene& s, Canvas3& c) {
     });
 }
 
+// The bottom row of link buttons: a button whose page has no address (none set, or refused
+// by the settings file) is built hidden, and the shown ones stay centred as a row.
+void buildLinkRow(Scene& s, GameObject& panel, VehicleSelection& vs) {
+    struct Link {
+        const char* name;
+        const char* caption;
+        const std::string& url;
+        void (VehicleSelection::*open)();
+    };
+    const Link row[] = {
+        {"PrivacyButton", "PRIVACY", vs.privacyPolicyUrl, &VehicleSelection::applyPrivacyPolicy},
+        {"MoreApps", "MORE GAMES", vs.moreAppsUrl, &VehicleSelection::moreApps},
+        {"RateUs", "RATE US", vs.storeDetailsUrl, &VehicleSelection::rateUsYes},
+    };
+    int shown = 0;
+    for (const Link& link : row)
+        shown += link.url.empty() ? 0 : 1;
+    int slot = 0;
+    for (const Link& link : row) {
+        const float x = link.url.empty() ? 0 : 230.0f * (float(slot++) - float(shown - 1) / 2);
+        Button& b = button(s, &panel, link.name, {x, -515}, {220, 50}, link.caption, kGrey, 24);
+        b.onClick.addListener(on(vs, link.open));
+        pin(b.gameObject(), kBottomEdge);
+        b.gameObject().setActive(!link.url.empty());
+    }
+}
+
 VehicleSelection& buildCarPanel(Scene& s, Canvas3& c, const Cars& cars) {
     UIManager& hub = *c.hub;
     GameObject& panel = fullScreen(s, c.root, "SelectVehiclePanel");
@@ -179,16 +206,7 @@ VehicleSelection& buildCarPanel(Scene& s, Canvas3& c, const Cars& cars) {
     Button& back = button(s, &panel, "BackButton", {-590, 480}, {200, 80}, "EXIT", kGrey, 32);
     back.onClick.addListener(on(vs, &VehicleSelection::Back));
     pin(back.gameObject(), kTopEdge);
-    Button& privacy =
-        button(s, &panel, "PrivacyButton", {-230, -515}, {220, 50}, "PRIVACY", kGrey, 24);
-    privacy.onClick.addListener(on(vs, &VehicleSelection::applyPrivacyPolicy));
-    pin(privacy.gameObject(), kBottomEdge);
-    Button& more = button(s, &panel, "MoreApps", {0, -515}, {220, 50}, "MORE GAMES", kGrey, 24);
-    more.onClick.addListener(on(vs, &VehicleSelection::moreApps));
-    pin(more.gameObject(), kBottomEdge);
-    Button& rate = button(s, &panel, "RateUs", {230, -515}, {220, 50}, "RATE US", kGrey, 24);
-    rate.onClick.addListener(on(vs, &VehicleSelection::rateUsYes));
-    pin(rate.gameObject(), kBottomEdge);
+    buildLinkRow(s, panel, vs);
     return vs;
 }
 
@@ -224,9 +242,13 @@ void buildDialogues(Scene& s, Canvas3& c, VehicleSelection& vs) {
         if (h) h->checkPrivacyPolicy(t.get());
     });
     label(s, &privacyBox, "CheckText", {90, -70}, {860, 80}, "I have read the privacy policy", 36);
-    button(s, &privacyBox, "PrivacyPolicyLink", {-260, -240}, {420, 110}, "READ POLICY", kGrey)
-        .onClick.addListener(on(vs, &VehicleSelection::gotoLink));
-    button(s, &privacyBox, "Accept", {260, -240}, {420, 110}, "ACCEPT")
+    // Without a policy page to read, ACCEPT stands alone in the middle.
+    const bool policyPage = !vs.privacyPolicyUrl.empty();
+    Button& read =
+        button(s, &privacyBox, "PrivacyPolicyLink", {-260, -240}, {420, 110}, "READ POLICY", kGrey);
+    read.onClick.addListener(on(vs, &VehicleSelection::gotoLink));
+    read.gameObject().setActive(policyPage);
+    button(s, &privacyBox, "Accept", {policyPage ? 260.0f : 0.0f, -240}, {420, 110}, "ACCEPT")
         .onClick.addListener(on(vs, &VehicleSelection::acceptPrivacyPolicy));
 
     GameObject& cutscene = fullScreen(s, c.root, "CutscenePanel");
