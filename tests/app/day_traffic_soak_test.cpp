@@ -302,14 +302,8 @@ TEST(DayTrafficSoak, TenMinutesWithThirtyCarsAndTheCrossing) {
     ASSERT_GT(residentAtEnd, 0);
     std::printf("[soak] resident memory: %.3f MB after %.0f game s, %.3f MB after %.0f\n",
                 residentAtMinute / 1e6, kFirstMinute, residentAtEnd / 1e6, kSoakSeconds);
-#if defined(__SANITIZE_ADDRESS__)
-    // The address sanitizer holds freed memory in its quarantine (up to 256 MB), so the
-    // figure grows with every allocation freed; the plain build judges it.
-    std::printf("[soak] the address sanitizer's quarantine holds freed memory: not judged\n");
-#else
     EXPECT_LE(residentAtEnd - residentAtMinute, kResidentGrowthBytes)
         << "resident memory grew from " << residentAtMinute << " to " << residentAtEnd << " bytes";
-#endif
     std::printf("[soak] %.0f game s: longest stand with the road clear %.1f s, of any kind "
                 "%.1f s, least travel %.0f m\n",
                 kSoakSeconds, longestClearWait, longestStand,
