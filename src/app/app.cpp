@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "app/script_runner.h"
+#include "app/state_hash.h"
 #include "app/window_loop.h"
 #include "audio/sdl_audio_backend.h"
 #include "core/core.h"
@@ -108,39 +109,48 @@ int runApp(int argc, char** argv) {
         game.engine().onSceneLoaded = [&game](const std::string&) {
             if (Scene* scene = game.engine().activeScene()) previewNightLook(*scene);
         };
-    std::optional<FrameFigures> figures;
-    if (options.stats) figures.emplace(game);
-    // Sound only with a window: headless runs and scripts keep the null backend.
-    if (window && !options.mute) {
-        SdlAudioBackend::Options sound;
-        sound.sounds = soundCatalogue();
-        game.useAudio(std::make_unique<SdlAudioBackend>(sound));
-    }
-    if (window && options.mute) Log::info("kerbside: --mute: no sound this run");
-    if (!game.start()) return 2;
-
-    if (script) {
-        ScriptRunner runner(game, std::cout);
-        const int status = runner.run(*script);
-        if (status != 0) return status;
-        // A script's changes that did not reach the disk fail it, with the reason.
-        return game.saveAtScriptEnd(std::cerr) ? 0 : 1;
-    }
-
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    // The garage's exit dialogue ends the run as the window's close button does.
-    VehicleSelection::quitApplication = [] { stopRequested = true; };
-    if (window) return window->run(stopRequested);
-    auto next = std::chrono::steady_clock::now();
-    while (!stopRequested) {
-        game.frame();
-        if (pacedToRealTime) {
-            next += std::chrono::microseconds(16667);
-            std::this_thread::sleep_until(next);
+    // Made before the first scene, so that it counts the frames of every scene.
+    std::optional<StateHashWatch> stateHash;
+    if (options.stateHash) stateHash.emplace(game);
+    const int status = [&] {
+        std::optional<FrameFigures> figures;
+        if (options.stats) figures.emplace(game);
+        // Sound only with a window: headless runs and scripts keep the null backend.
+        if (window && !options.mute) {
+            SdlAudioBackend::Options sound;
+            sound.sounds = soundCatalogue();
+            game.useAudio(std::make_unique<SdlAudioBackend>(sound));
         }
-    }
-    return game.commit() ? 0 : 1;
+        if (window && options.mute) Log::info("kerbside: --mute: no sound this run");
+        if (!game.start()) return 2;
+
+        if (script) {
+            ScriptRunner runner(game, std::cout);
+            const int scriptStatus = runner.run(*script);
+            if (scriptStatus != 0) return scriptStatus;
+            // A script's changes that did not reach the disk fail it, with the reason.
+            return game.saveAtScriptEnd(std::cerr) ? 0 : 1;
+        }
+
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        // The garage's exit dialogue ends the run as the window's close button does.
+        VehicleSelection::quitApplication = [] { stopRequested = true; };
+        if (window) return window->run(stopRequested);
+        auto next = std::chrono::steady_clock::now();
+        while (!stopRequested) {
+            game.frame();
+            if (pacedToRealTime) {
+                next += std::chrono::microseconds(16667);
+                std::this_thread::sleep_until(next);
+            }
+        }
+        return game.commit() ? 0 : 1;
+    }();
+    // The hash comes last on standard output, after the script's lines and --stats.
+    if (stateHash && (status == 0 || status == 1))
+        std::cout << "state-hash: " << formatStateHash(stateHash->hash()) << std::endl;
+    return status;
 }
 
 } // namespace kb

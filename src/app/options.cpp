@@ -72,6 +72,9 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& o) {
     cli.add_flag("--check-data", o.checkData,
                  "check every data file the game reads (KERBSIDE_DATA or the built-in folder), "
                  "print each problem as file:line:column: field: reason, and exit (1 if any)");
+    cli.add_flag("--state-hash", o.stateHash,
+                 "at exit (status 0 or 1) print 'state-hash: <16 hex digits>' as the last line: "
+                 "a hash of the scene's frame count, the physics bodies and the store");
     cli.add_flag("--keep-data", o.keepData,
                  "a --script run without --data-dir keeps its temporary data folder");
     try {

@@ -25,6 +25,9 @@ struct RunOptions {
     std::optional<CalendarDate> date;
     bool quiet = false; // log lines go only to the log file
     bool mute = false;  // a windowed run opens no sound device
+    // Print "state-hash: <16 hex digits>" (app/state_hash.h) as the last line of standard
+    // output when the run ends with status 0 or 1.
+    bool stateHash = false;
     // Check every data file the game reads, print the problems and exit.
     bool checkData = false;
     // A script run without --data-dir plays in a fresh folder of its own, never the player's

@@ -133,6 +133,44 @@ TEST_F(CliFixture, AScriptWithoutADataFolderPlaysInAFreshOneEachTime) {
             << entry.path() << " was left behind";
 }
 
+// --state-hash pins a whole seeded run: the last line of standard output, the same on
+// every run of the lesson script; a run whose script fails prints it too, and a run
+// without the flag prints none.
+TEST_F(CliFixture, TheStateHashIsTheLastLineAndTheSameOnEveryRun) {
+    const char* bin = std::getenv("KERBSIDE_TEST_BIN");
+    ASSERT_NE(bin, nullptr);
+    // Standard output alone; the runs play in fresh folders under this test's own.
+    auto run = [&](const std::string& args, std::string& lastLine) {
+        const fs::path out = dir / "stdout.txt";
+        const std::string cmd = "TMPDIR=" + dir.string() + " " + bin + "/kerbside " + args + " > " +
+                                out.string() + " 2> " + (dir / "stderr.txt").string();
+        const int raw = std::system(cmd.c_str());
+        std::istringstream lines(kb::test::readText(out));
+        lastLine.clear();
+        for (std::string line; std::getline(lines, line);)
+            lastLine = line;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    const std::string lesson = std::string(KERBSIDE_SOURCE_DIR) + "/tests/e2e/lesson_autopilot.txt";
+    std::string first;
+    ASSERT_EQ(run("--headless --seed 1 --state-hash --script " + lesson, first), 0);
+    ASSERT_EQ(first.size(), std::string("state-hash: ").size() + 16) << first;
+    EXPECT_EQ(first.rfind("state-hash: ", 0), 0u) << first;
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef", 12), std::string::npos) << first;
+    for (int again = 0; again < 2; ++again) {
+        std::string last;
+        EXPECT_EQ(run("--headless --seed 1 --state-hash --script " + lesson, last), 0);
+        EXPECT_EQ(last, first) << "run " << again + 2;
+    }
+
+    const fs::path wrong = write("wrong.txt", "set pref int Coins 3\nexpect pref Coins 4\n");
+    std::string last;
+    EXPECT_EQ(run("--headless --state-hash --script " + wrong.string(), last), 1);
+    EXPECT_EQ(last.rfind("state-hash: ", 0), 0u) << last;
+    EXPECT_EQ(run("--headless --script " + wrong.string(), last), 1);
+    EXPECT_EQ(last.find("state-hash"), std::string::npos) << last;
+}
+
 // A gameplay scene asked for by name on a fresh save plays in its own mode: no lesson
 // description over a car park.
 TEST_F(CliFixture, ASceneAskedForByNamePlaysInItsOwnMode) {

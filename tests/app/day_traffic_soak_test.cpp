@@ -2,7 +2,8 @@
 // walking: the traffic never drives into itself, the player's car or a pedestrian, never
 // enters the crossing's halt while it is up, no car stands for long with the road it needs
 // clear (nor, whatever holds it, for so long that the town must be gridlocked), every car
-// gets about, and the scene does not grow. The run's pace (game seconds per wall second,
+// gets about, and neither the scene nor the process's resident memory grows (from the first
+// game minute to the tenth, within a megabyte). The run's pace (game seconds per wall second,
 // processor time per frame) is printed for the record; nothing is judged on it.
 
 #include "app/game.h"
@@ -23,7 +24,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace kb;
@@ -41,6 +44,18 @@ constexpr float kGridlockSeconds = 90;
 constexpr double kSoakSeconds = 600;
 // Every car gets about: a metre a second on average, queues and waits included.
 constexpr float kLeastTravelMetres = float(kSoakSeconds) * 1.0f;
+
+// Resident memory may grow this much from the first game minute to the last.
+constexpr double kResidentGrowthBytes = 1024.0 * 1024.0;
+constexpr double kFirstMinute = 60;
+
+// The process's resident memory in bytes (/proc/self/statm: resident pages x page size).
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return -1;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE));
+}
 
 int countObjects(const GameObject& o) {
     int n = 1;
@@ -209,11 +224,14 @@ TEST(DayTrafficSoak, TenMinutesWithThirtyCarsAndTheCrossing) {
     const double gameStart = engine.clock().unscaledTime;
     auto now = [&] { return std::to_string(engine.clock().unscaledTime - gameStart); };
     int frames = 0;
+    double residentAtMinute = -1;
     std::vector<TrafficBox> boxes;
     std::vector<const TrafficCar*> driving;
     while (engine.clock().unscaledTime - gameStart < kSoakSeconds) {
         game.frame();
         ++frames;
+        if (residentAtMinute < 0 && engine.clock().unscaledTime - gameStart >= kFirstMinute)
+            residentAtMinute = residentBytes();
         ASSERT_EQ(engine.activeScene()->name(), "Day");
         boxes.clear();
         driving.clear();
@@ -268,6 +286,7 @@ TEST(DayTrafficSoak, TenMinutesWithThirtyCarsAndTheCrossing) {
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double residentAtEnd = residentBytes();
 
     EXPECT_EQ(overlaps, 0) << "frames with an overlap; the first: " << firstOverlap;
     EXPECT_EQ(stuck, 0) << "cars stuck; the first: " << firstStuck;
@@ -279,6 +298,12 @@ TEST(DayTrafficSoak, TenMinutesWithThirtyCarsAndTheCrossing) {
     EXPECT_EQ(countBehaviours(*engine.activeScene()), behavioursAtStart);
     EXPECT_EQ(spawner->cars().size(), carsAtStart);
     EXPECT_EQ(spawner->drivingCount(), int(carsAtStart));
+    ASSERT_GT(residentAtMinute, 0) << "/proc/self/statm could not be read";
+    ASSERT_GT(residentAtEnd, 0);
+    std::printf("[soak] resident memory: %.3f MB after %.0f game s, %.3f MB after %.0f\n",
+                residentAtMinute / 1e6, kFirstMinute, residentAtEnd / 1e6, kSoakSeconds);
+    EXPECT_LE(residentAtEnd - residentAtMinute, kResidentGrowthBytes)
+        << "resident memory grew from " << residentAtMinute << " to " << residentAtEnd << " bytes";
     std::printf("[soak] %.0f game s: longest stand with the road clear %.1f s, of any kind "
                 "%.1f s, least travel %.0f m\n",
                 kSoakSeconds, longestClearWait, longestStand,

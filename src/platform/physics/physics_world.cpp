@@ -1100,6 +1100,14 @@ PhysicsWorld::~PhysicsWorld() {
         removeBody(*bodies_.back(), false);
 }
 
+void PhysicsWorld::forEachBody(const std::function<void(const PhysicsBodyState&)>& visit) const {
+    for (const b2Body* b = impl_->b2.GetBodyList(); b; b = b->GetNext()) {
+        const b2Vec2 p = b->GetPosition();
+        const b2Vec2 v = b->GetLinearVelocity();
+        visit({p.x, p.y, v.x, v.y, b->GetAngle(), b->GetAngularVelocity()});
+    }
+}
+
 void PhysicsWorld::physicsStep(float dt) {
     if (stepping_) {
         Log::error("PhysicsWorld: a physics step was started from inside a physics event; "

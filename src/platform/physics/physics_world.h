@@ -46,6 +46,7 @@
 
 #include "core/engine.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,15 @@ namespace kb {
 
 class Collider;
 class RigidBody;
+
+// One Box2D body as the world holds it, in the ground plane (x = world x, y = world z):
+// a collider's static body, or a rigid body's dynamic or kinematic one.
+struct PhysicsBodyState {
+    float x = 0, y = 0; // position
+    float velocityX = 0, velocityY = 0;
+    float angle = 0;           // radians (the Box2D angle, -yaw)
+    float angularVelocity = 0; // radians per second
+};
 
 struct PhysicsWorldDef {
     int velocityIterations = 8;
@@ -73,6 +83,9 @@ public:
     // Registered colliders and bodies (built or waiting for the next step).
     int colliderCount() const { return int(colliders_.size()); }
     int bodyCount() const { return int(bodies_.size()); }
+    // Visits every built Box2D body in the world's own order (the same for the same run),
+    // reading only; for the run's state hash and tests.
+    void forEachBody(const std::function<void(const PhysicsBodyState&)>& visit) const;
 
 private:
     friend class Collider;

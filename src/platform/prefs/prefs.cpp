@@ -5,6 +5,7 @@
 #include "prefs/pref_database.h"
 #include "text/number_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -292,6 +293,15 @@ bool PrefStore::hasKey(std::string_view key) const {
 PrefType PrefStore::typeOf(std::string_view key) const {
     const Entry* e = impl_->find(key);
     return e ? e->type : PrefType::None;
+}
+
+std::vector<std::string> PrefStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(impl_->values.size());
+    for (const auto& [key, entry] : impl_->values)
+        if (entry.type != PrefType::None) out.push_back(key);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::string PrefStore::textOf(std::string_view key, PrefType readAs) const {

@@ -85,6 +85,8 @@ public:
     // --- For the frame loop, scripts and tests ---------------------------------------
     bool hasKey(std::string_view key) const;
     PrefType typeOf(std::string_view key) const; // None when absent
+    // Every stored key, sorted (byte order); for the run's state hash and tests.
+    std::vector<std::string> keys() const;
 
     // The stored value as text in its own type's default form: an int in decimal; a float
     // in its shortest round-trip form (1, 0.75, 1500, 1E-05); a string as it is.
