@@ -31,35 +31,27 @@
 #include "ui/ui_system.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 namespace kb {
 
 // The run's log file, attached before anything else opens so that it hears the store's
-// opening too; detached after everything else has closed.
+// opening too; detached after everything else has closed. The log bounds it (core/log.h).
 struct Game::LogFile {
-    std::ofstream file;
-    Log::Sink previousSink;
+    bool attached = false;
 
     explicit LogFile(const std::filesystem::path& dataDir) {
         if (dataDir.empty()) return;
         std::error_code ec;
         std::filesystem::create_directories(dataDir, ec);
-        file.open(dataDir / "kerbside.log", std::ios::app);
-        if (!file) {
-            std::cerr << "kerbside: cannot write the log in " << dataDir.string() << "\n";
-            return;
-        }
-        std::ostream* out = &file;
-        previousSink = Log::setSink([out](LogLevel level, std::string_view line) {
-            static constexpr const char* names[] = {"info", "warning", "error"};
-            *out << names[int(level)] << ": " << line << '\n';
-            out->flush();
-        });
+        std::string error;
+        attached = Log::attachFile(dataDir / "kerbside.log", error);
+        if (!attached)
+            std::cerr << "kerbside: cannot write the log in " << dataDir.string() << " (" << error
+                      << ")\n";
     }
     ~LogFile() {
-        if (file.is_open()) Log::setSink(std::move(previousSink));
+        if (attached) Log::detachFile();
     }
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;

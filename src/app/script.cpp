@@ -2,6 +2,7 @@
 
 #include "state/keys.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -32,6 +33,11 @@ bool splitMember(const std::string& s, std::string& cls, std::string& member) {
     return true;
 }
 
+// A word of the line, quoted for a message.
+std::string quoted(std::string_view word) {
+    return "'" + scriptEcho(word) + "'";
+}
+
 struct LineParser {
     const std::vector<std::string>& w;
     ScriptCommand& c;
@@ -45,9 +51,13 @@ struct LineParser {
         if (w.size() != n) return fail(std::string("expected: ") + usage);
         return true;
     }
+    // Finite, not negative, and at most the bound (parseDouble refuses nan and inf).
     bool seconds(const std::string& s) {
         if (!parseDouble(s, c.seconds) || c.seconds < 0)
-            return fail("'" + s + "' is not a number of seconds");
+            return fail(quoted(s) + " is not a number of seconds");
+        if (c.seconds > kScriptMaxSeconds)
+            return fail(quoted(s) + " seconds is more than 10 hours of game time (" +
+                        std::to_string(int(kScriptMaxSeconds)) + " s)");
         return true;
     }
     // A value of the given type: an int in the int range, a finite float in the float range.
@@ -55,11 +65,11 @@ struct LineParser {
         if (type == ScriptPrefType::Int) {
             long long v;
             if (!parseInteger(s, v) || v < INT32_MIN || v > INT32_MAX)
-                return fail("'" + s + "' is not an int");
+                return fail(quoted(s) + " is not an int");
         } else if (type == ScriptPrefType::Float) {
             double v;
             if (!parseDouble(s, v) || std::fabs(v) > FLT_MAX)
-                return fail("'" + s + "' is not a float");
+                return fail(quoted(s) + " is not a float");
         }
         return true;
     }
@@ -87,7 +97,7 @@ struct LineParser {
         else if (s == no)
             c.flag = false;
         else
-            return fail("'" + s + "' must be " + yes + " or " + no);
+            return fail(quoted(s) + " must be " + yes + " or " + no);
         return true;
     }
 
@@ -104,7 +114,10 @@ struct LineParser {
             c.kind = ScriptCommandKind::Frames;
             if (!words(2, "frames N")) return false;
             if (!parseInteger(w[1], c.count) || c.count < 0)
-                return fail("'" + w[1] + "' is not a number of frames");
+                return fail(quoted(w[1]) + " is not a number of frames");
+            if (c.count > kScriptMaxFrames)
+                return fail(quoted(w[1]) + " frames is more than 10 hours of game time (" +
+                            std::to_string(kScriptMaxFrames) + " frames at 60 a second)");
         } else if (cmd == "tap") {
             c.kind = ScriptCommandKind::Tap;
             if (!words(2, "tap PATH")) return false;
@@ -114,7 +127,7 @@ struct LineParser {
             if (w.size() < 2 || w.size() > 6)
                 return fail("expected: call Class.operation [ARG...]");
             if (!splitMember(w[1], c.target, c.member))
-                return fail("'" + w[1] + "' is not Class.operation");
+                return fail(quoted(w[1]) + " is not Class.operation");
             c.args.assign(w.begin() + 2, w.end());
         } else if (cmd == "hold") {
             c.kind = ScriptCommandKind::Hold;
@@ -122,7 +135,7 @@ struct LineParser {
             c.target = w[1];
             if (c.target != "gas" && c.target != "brake" && c.target != "left" &&
                 c.target != "right")
-                return fail("'" + c.target + "' is not a control (gas, brake, left, right)");
+                return fail(quoted(c.target) + " is not a control (gas, brake, left, right)");
             return seconds(w[2]);
         } else if (cmd == "autopilot") {
             c.kind = ScriptCommandKind::Autopilot;
@@ -144,7 +157,7 @@ struct LineParser {
             if (c.target.size() < 5 || c.target.substr(c.target.size() - 4) != ".png")
                 return fail("the screenshot file must end in .png");
         } else {
-            return fail("unknown command '" + cmd + "'");
+            return fail("unknown command " + quoted(cmd));
         }
         return true;
     }
@@ -161,13 +174,13 @@ struct LineParser {
             c.target = w[2];
             c.value = w[3];
             if (gameKeyType(c.target, c.prefType) && !typedValue(c.prefType, c.value))
-                return fail(error + " (" + c.target + " is stored as " +
+                return fail(error + " (" + scriptEcho(c.target) + " is stored as " +
                             std::string(keys::typeName(keys::typeOf(c.target))) + ")");
         } else if (what == "field") {
             c.kind = ScriptCommandKind::ExpectField;
             if (!words(4, "expect field Class.field VALUE")) return false;
             if (!splitMember(w[2], c.target, c.member))
-                return fail("'" + w[2] + "' is not Class.field");
+                return fail(quoted(w[2]) + " is not Class.field");
             c.value = w[3];
         } else if (what == "active") {
             c.kind = ScriptCommandKind::ExpectActive;
@@ -194,9 +207,9 @@ struct LineParser {
             else if (w[2] == "string")
                 c.prefType = ScriptPrefType::String;
             else
-                return fail("'" + w[2] + "' is not a type (int, float, string)");
+                return fail(quoted(w[2]) + " is not a type (int, float, string)");
             if (ScriptPrefType stored; gameKeyType(c.target, stored) && stored != c.prefType)
-                return fail(c.target + " is stored as " +
+                return fail(scriptEcho(c.target) + " is stored as " +
                             std::string(keys::typeName(keys::typeOf(c.target))) + ", not " + w[2] +
                             " (docs/scripts.md lists the stored keys)");
             return typedValue(c.prefType, c.value);
@@ -204,7 +217,7 @@ struct LineParser {
             c.kind = ScriptCommandKind::SetDate;
             if (!words(3, "set date YYYY-MM-DD")) return false;
             auto d = CalendarDate::parse(w[2]);
-            if (!d) return fail("'" + w[2] + "' is not a date YYYY-MM-DD");
+            if (!d) return fail(quoted(w[2]) + " is not a date YYYY-MM-DD");
             c.date = *d;
         } else {
             return fail("expected: set pref ... or set date ...");
@@ -214,6 +227,19 @@ struct LineParser {
 };
 
 } // namespace
+
+std::string scriptEcho(std::string_view text, std::size_t limit) {
+    // Characters, not bytes: a UTF-8 continuation byte (10xxxxxx) does not start one, and
+    // the cut never falls inside a character.
+    std::size_t characters = 0, cut = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (characters == limit) cut = std::min(cut, i);
+        ++characters;
+    }
+    if (characters <= limit) return std::string(text);
+    return std::string(text.substr(0, cut)) + "… (" + std::to_string(characters) + " characters)";
+}
 
 bool splitScriptLine(std::string_view line, std::vector<std::string>& words, std::string& error) {
     words.clear();

@@ -48,6 +48,19 @@ struct ScriptCommand {
     CalendarDate date;
 };
 
+// The longest stretch of game time one line may run: a typo such as `frames 9223372036854775807`
+// or `wait 1e300` is refused when parsing rather than hanging the run. Frames count at the
+// game's 60 a second (Game::kFrameSeconds).
+constexpr double kScriptMaxSeconds = 10 * 60 * 60;
+constexpr long long kScriptMaxFrames = 10 * 60 * 60 * 60;
+
+// A script's words or line as shown in a message: at most 200 characters, then
+// "… (N characters)" with the whole length, so that a 10 MB line gives a short message.
+// A run-time failure, which quotes what the game shows as well, is cut with a longer limit.
+constexpr std::size_t kScriptEchoCharacters = 200;
+constexpr std::size_t kScriptFailureCharacters = 2000;
+std::string scriptEcho(std::string_view text, std::size_t limit = kScriptEchoCharacters);
+
 struct Script {
     std::vector<ScriptCommand> commands;
 };

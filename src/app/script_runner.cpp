@@ -167,7 +167,9 @@ int ScriptRunner::run(const Script& script) {
     for (const ScriptCommand& c : script.commands) {
         std::string failure;
         if (!execute(c, failure)) {
-            out_ << "line " << c.line << ": " << c.source << "\n  " << failure << "\n";
+            // The line and what it quotes are cut, so that a 10 MB line prints a short message.
+            out_ << "line " << c.line << ": " << scriptEcho(c.source) << "\n  "
+                 << scriptEcho(failure, kScriptFailureCharacters) << "\n";
             if (c.kind != ScriptCommandKind::Load)
                 for (const std::string& line : dataErrors())
                     out_ << "  " << line << "\n";

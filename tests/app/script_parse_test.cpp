@@ -96,6 +96,103 @@ TEST(ScriptParse, BadLinesAreRefusedWithTheirNumber) {
     }
 }
 
+// One line runs at most 10 hours of game time (36000 s, or 2160000 frames at 60 a second):
+// a typo of a huge number is refused before the run, as are nan, inf and negative times.
+TEST(ScriptParse, TimeOnALineIsBoundedToTenHours) {
+    struct Case {
+        const char* line;
+        const char* refused; // nullptr: the line parses with exactly the bound
+    };
+    const Case cases[] = {
+        {"frames 2160000", nullptr},
+        {"frames 2160001", "'2160001' frames is more than 10 hours of game time (2160000 frames"},
+        {"frames 9223372036854775807", "more than 10 hours of game time"},
+        {"frames 9223372036854775808", "not a number of frames"},
+        {"frames -1", "not a number of frames"},
+        {"wait 36000", nullptr},
+        {"wait 36000.001", "'36000.001' seconds is more than 10 hours of game time (36000 s)"},
+        {"wait 1e300", "more than 10 hours"},
+        {"wait 1e400", "not a number of seconds"},
+        {"wait nan", "not a number of seconds"},
+        {"wait inf", "not a number of seconds"},
+        {"wait -0.5", "not a number of seconds"},
+        {"hold gas 36000", nullptr},
+        {"hold brake 36001", "more than 10 hours"},
+        {"hold left -inf", "not a number of seconds"},
+        {"hold right NaN", "not a number of seconds"},
+        {"until scene GameOver 36000", nullptr},
+        {"until scene GameOver 1e300", "more than 10 hours"},
+        {"until scene GameOver infinity", "not a number of seconds"},
+        {"until scene GameOver -1", "not a number of seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScriptError error;
+        const auto script = parseScript(std::string("frames 1\n\n") + c.line + "\n", error);
+        if (!c.refused) {
+            ASSERT_TRUE(script) << error.message;
+            const ScriptCommand& parsed = script->commands.back();
+            EXPECT_TRUE(parsed.count == kScriptMaxFrames || parsed.seconds == kScriptMaxSeconds);
+            continue;
+        }
+        EXPECT_FALSE(script);
+        EXPECT_EQ(error.line, 3);
+        EXPECT_NE(error.message.find(c.refused), std::string::npos) << error.message;
+    }
+}
+
+// A message quotes at most 200 characters of what the script wrote, then the whole length.
+TEST(ScriptParse, LongWordsAreCutInMessages) {
+    const std::string huge(10485760, '9');
+    struct Case {
+        std::string line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"wait " + huge, "' is not a number of seconds"},
+        {"frames " + huge, "' is not a number of frames"},
+        {"jump" + huge, "unknown command 'jump9"},
+        {"set pref int Coins x" + huge, "' is not an int"},
+        {"expect pref GameStatus x" + huge, "' is not an int (GameStatus is stored as int)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ScriptError error;
+        EXPECT_FALSE(parseScript(c.line, error));
+        EXPECT_LT(error.message.size(), 300u) << error.message.substr(0, 400);
+        EXPECT_NE(error.message.find(c.reason), std::string::npos) << error.message;
+        EXPECT_NE(error.message.find(" characters)"), std::string::npos) << error.message;
+    }
+    ScriptError error;
+    EXPECT_FALSE(parseScript("wait " + huge, error));
+    EXPECT_EQ(error.message,
+              "'" + std::string(200, '9') + "… (10485760 characters)' is not a number of seconds");
+}
+
+TEST(ScriptParse, EchoCutsAtTwoHundredCharactersNeverInsideOne) {
+    struct Case {
+        std::string text;
+        std::string echoed;
+    };
+    const std::string e = "\u00e9"; // two bytes in UTF-8
+    std::string e200, e300;
+    for (int i = 0; i < 200; ++i)
+        e200 += e;
+    e300 = e200;
+    for (int i = 0; i < 100; ++i)
+        e300 += e;
+    const Case cases[] = {
+        {"", ""},
+        {std::string(200, 'a'), std::string(200, 'a')},
+        {std::string(201, 'a'), std::string(200, 'a') + "… (201 characters)"},
+        {e200, e200},
+        {e300, e200 + "… (300 characters)"},
+        {std::string(199, 'a') + e + "b", std::string(199, 'a') + e + "… (201 characters)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scriptEcho(c.text), c.echoed) << c.text.size();
+}
+
 // Scripts may set keys of their own with any type; a game key (fixed or built) with its own.
 TEST(ScriptParse, PreferenceLinesThatFitTheKeyParse) {
     for (const char* line : {"set pref float selectedLevel 5", "set pref int Vehicle12 1",

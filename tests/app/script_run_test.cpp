@@ -196,6 +196,19 @@ TEST_F(ScriptRunFixture, RuntimeFailuresSayWhatWasWrong) {
     }
 }
 
+// A 10 MB line that parses but fails prints a short message, not the line whole.
+TEST_F(ScriptRunFixture, AFailedLongLineIsCutWhenPrinted) {
+    ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
+    const std::string line = "tap Canvas/" + std::string(10485760 - 11, 'x');
+    std::string printed;
+    EXPECT_EQ(run("frames 1\n" + line + "\n", &printed), 1);
+    EXPECT_LT(printed.size(), 2500u);
+    EXPECT_NE(printed.find("line 2: " + line.substr(0, 200) + "… (10485760 characters)\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("  no object at Canvas/xxx"), std::string::npos) << printed;
+}
+
 TEST_F(ScriptRunFixture, WaitsCountUnscaledTimeAndUntilWaitsForTheScene) {
     ASSERT_TRUE(game.engine().loadSceneNow("Fixture"));
     EXPECT_EQ(run("call Counter.freeze\n"
