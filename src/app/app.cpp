@@ -91,6 +91,12 @@ int runApp(int argc, char** argv) {
     if (options.date) Calendar::setFixed(options.date);
 
     Game game(options, settings);
+    // One game per save: the first run's progress is its own. Said before any window opens.
+    if (game.saveInUse()) {
+        std::cerr << "kerbside: " << Game::kSaveInUse << " (" << options.dataDir.string()
+                  << "); close it first\n";
+        return 1;
+    }
     std::unique_ptr<WindowLoop> window;
     if (!options.headless) {
         window = WindowLoop::open(game, options.width, options.height, displayError);

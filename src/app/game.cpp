@@ -159,6 +159,10 @@ Game::~Game() {
     log_.reset();
 }
 
+bool Game::saveInUse() const {
+    return parts_->store->inUseElsewhere();
+}
+
 Engine& Game::engine() {
     return parts_->engine;
 }

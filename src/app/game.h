@@ -30,6 +30,13 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
+    // What a run says, on standard error, when its data folder's save is held by another
+    // run of the game; it then exits with status 1, leaving the save to the other.
+    static constexpr const char* kSaveInUse = "THIS SAVE IS IN USE BY ANOTHER KERBSIDE";
+    // Whether the store found its save held by another run: nothing of it was read, and
+    // nothing is written (the store runs in memory). The app refuses to run then.
+    bool saveInUse() const;
+
     Engine& engine();
     PrefStore& prefs();
     UiSystem& ui();
