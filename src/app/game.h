@@ -30,11 +30,9 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // What a run says, on standard error, when its data folder's save is held by another
-    // run of the game; it then exits with status 1, leaving the save to the other.
-    static constexpr const char* kSaveInUse = "THIS SAVE IS IN USE BY ANOTHER KERBSIDE";
     // Whether the store found its save held by another run: nothing of it was read, and
-    // nothing is written (the store runs in memory). The app refuses to run then.
+    // nothing is written (the store runs in memory). The app refuses to run then: start()
+    // loads only an empty scene under the store notice that says so.
     bool saveInUse() const;
 
     Engine& engine();
@@ -43,7 +41,8 @@ public:
     RenderBackend& renderer();
     Device& device();
 
-    // Loads the first scene: --scene, else "Splash", else an empty scene (and says so).
+    // Loads the first scene: --scene, else "Splash", else an empty scene (and says so);
+    // on a save in use elsewhere, the empty scene "Save In Use".
     // Returns false when --scene names a scene that does not exist.
     bool start();
     // Runs one frame of kFrameSeconds.

@@ -99,7 +99,7 @@ struct PrefStore::Impl {
     }
     std::string cannotSaveReason() const {
         for (const PrefProblem& p : problems)
-            if (p.kind == PrefProblem::Kind::CannotSave) return p.reason;
+            if (p.kind != PrefProblem::Kind::Damaged) return p.reason;
         return {};
     }
     void cannotSaveBecause(std::string reason) {
@@ -171,7 +171,8 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
         inUse = true;
         Log::error("prefs: " + name + " is in use by another run of the game; it is left as it is" +
                    inMemory);
-        cannotSaveBecause("another Kerbside is using this save");
+        cannotSave = true;
+        report({PrefProblem::Kind::InUse, "another Kerbside is using this save", {}});
         return;
     case StoreLock::State::Unavailable:
         Log::warning("prefs: the save folder cannot be locked (" + lock->reason() +

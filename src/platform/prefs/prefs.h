@@ -26,8 +26,8 @@
 //
 // One game per save: the store holds an exclusive lock on "<stem>.lock" beside its file
 // for its life (prefs/store_lock.h). A store opened while another holds it reads and
-// writes nothing: inUseElsewhere() is true, it runs in memory, and problems() holds a
-// CannotSave; the game refuses to run then. Where the folder cannot be locked at all
+// writes nothing: inUseElsewhere() is true, it runs in memory, and problems() holds an
+// InUse; the game refuses to run then. Where the folder cannot be locked at all
 // (a filesystem without locks) a warning is logged and the store opens as usual.
 //
 // A row of a sound file that cannot be read as its type says (an int column holding
@@ -57,9 +57,10 @@ struct PrefProblem {
     enum class Kind : std::uint8_t {
         CannotSave, // changes of this run do not reach the file (reason says why)
         Damaged,    // the file was not a readable store: moved to `copy`, a fresh one started
+        InUse,      // another open store holds the save: nothing read, nothing written
     };
     Kind kind = Kind::CannotSave;
-    std::string reason;         // CannotSave: in a few plain words ("the disk is full")
+    std::string reason;         // CannotSave, InUse: in a few plain words ("the disk is full")
     std::filesystem::path copy; // Damaged: where the damaged file is now
 };
 
@@ -70,8 +71,8 @@ public:
     // problem); a file that can be read but not written is read and left untouched; a
     // file that cannot be opened at all (not a regular file, no folder, I/O error) is
     // left untouched and the store runs in memory only for this launch, as does a save
-    // that another open store holds (inUseElsewhere()). Either way an
-    // error is logged and problems() holds a CannotSave.
+    // that another open store holds (inUseElsewhere(), an InUse problem). Either way an
+    // error is logged and problems() holds a CannotSave or an InUse.
     static std::unique_ptr<PrefStore> open(const std::filesystem::path& file);
     // A store with no file: commit() only clears the queue. For tests and tools.
     static std::unique_ptr<PrefStore> inMemory();

@@ -90,7 +90,7 @@ TEST(StoreLock, AStoreOnAHeldSaveReadsAndWritesNothing) {
         EXPECT_TRUE(second->file().empty());
         EXPECT_FALSE(second->hasKey("TotalEarning")) << "nothing of the held save is read";
         ASSERT_EQ(second->problems().size(), 1u);
-        EXPECT_EQ(second->problems()[0].kind, PrefProblem::Kind::CannotSave);
+        EXPECT_EQ(second->problems()[0].kind, PrefProblem::Kind::InUse);
         EXPECT_TRUE(log.contains("in use by another run")) << log.text();
         second->setFloat("TotalEarning", 1);
         EXPECT_TRUE(second->commit());
