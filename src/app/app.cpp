@@ -11,6 +11,8 @@
 #include "data/settings.h"
 #include "garage/vehicle_selection.h"
 #include "menus/sound_bank.h"
+#include "menus/store_notice.h"
+#include "prefs/prefs.h"
 #include "scenes/scenes.h"
 
 #include <atomic>
@@ -25,6 +27,8 @@ namespace kb {
 namespace {
 
 std::atomic<bool> stopRequested{false};
+// How long a window shows that the save is in use before the run ends.
+constexpr int kSaveInUseShownMs = 5000;
 
 void onSignal(int) {
     stopRequested = true;
@@ -123,6 +127,24 @@ int runApp(int argc, char** argv) {
         }
         if (window && options.mute) Log::info("kerbside: --mute: no sound this run");
         if (!game.start()) return 2;
+        // One game per save: the first run's progress is its own. A window shows the notice
+        // for a moment (or until it is closed); either way the run ends with status 1.
+        if (game.saveInUse()) {
+            std::cerr << "kerbside: " << StoreNotice::textFor({PrefProblem::Kind::InUse, {}, {}})
+                      << " (" << options.dataDir.string() << "); close it first\n";
+            if (window) {
+                std::atomic<bool> closed{false};
+                std::thread timer([&closed] {
+                    for (int i = 0; i < kSaveInUseShownMs / 50 && !closed; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    stopRequested = true;
+                });
+                window->run(stopRequested);
+                closed = true;
+                timer.join();
+            }
+            return 1;
+        }
 
         if (script) {
             ScriptRunner runner(game, std::cout);

@@ -151,6 +151,10 @@ Game::~Game() {
     log_.reset();
 }
 
+bool Game::saveInUse() const {
+    return parts_->store->inUseElsewhere();
+}
+
 Engine& Game::engine() {
     return parts_->engine;
 }
@@ -234,6 +238,12 @@ void addStoreNotice(Engine& e, bool printToStandardError) {
 
 bool Game::start() {
     Engine& e = engine();
+    if (saveInUse()) {
+        // Nothing of the game runs on a save that is another's: the notice says why.
+        e.loadEmptyScene("Save In Use");
+        addStoreNotice(e, false); // the app prints it
+        return true;
+    }
     if (!loadFirstScene(e, options_, prefs())) return false;
     // A headless run has no screen: the notice goes to standard error, once (the log's
     // echo says it already unless the run is quiet).
@@ -254,7 +264,7 @@ bool Game::saveAtScriptEnd(std::ostream& err) {
     const bool committed = store.commit();
     std::string reason;
     for (const PrefProblem& problem : store.problems())
-        if (problem.kind == PrefProblem::Kind::CannotSave) reason = problem.reason;
+        if (problem.kind != PrefProblem::Kind::Damaged) reason = problem.reason;
     if (!committed) {
         err << "kerbside: the changed preferences could not be saved: "
             << (reason.empty() ? "the store's commit failed" : reason) << "\n";

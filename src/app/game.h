@@ -30,13 +30,19 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
+    // Whether the store found its save held by another run: nothing of it was read, and
+    // nothing is written (the store runs in memory). The app refuses to run then: start()
+    // loads only an empty scene under the store notice that says so.
+    bool saveInUse() const;
+
     Engine& engine();
     PrefStore& prefs();
     UiSystem& ui();
     RenderBackend& renderer();
     Device& device();
 
-    // Loads the first scene: --scene, else "Splash", else an empty scene (and says so).
+    // Loads the first scene: --scene, else "Splash", else an empty scene (and says so);
+    // on a save in use elsewhere, the empty scene "Save In Use".
     // Returns false when --scene names a scene that does not exist.
     bool start();
     // Runs one frame of kFrameSeconds.

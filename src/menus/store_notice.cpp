@@ -17,6 +17,8 @@ std::string StoreNotice::textFor(const PrefProblem& problem) {
         return "PROGRESS CANNOT BE SAVED: " + problem.reason;
     case PrefProblem::Kind::Damaged:
         return "YOUR SAVE WAS DAMAGED; A COPY IS KEPT AT " + problem.copy.string();
+    case PrefProblem::Kind::InUse:
+        return "THIS SAVE IS IN USE BY ANOTHER KERBSIDE";
     }
     return {};
 }

@@ -2,10 +2,12 @@
 // store that outlives the run.
 
 #include "prefs/prefs.h"
+#include "prefs/store_lock.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -169,6 +171,48 @@ TEST_F(CliFixture, TheStateHashIsTheLastLineAndTheSameOnEveryRun) {
     EXPECT_EQ(last.rfind("state-hash: ", 0), 0u) << last;
     EXPECT_EQ(run("--headless --script " + wrong.string(), last), 1);
     EXPECT_EQ(last.find("state-hash"), std::string::npos) << last;
+}
+
+// One game per save: a second game on a folder that a running game holds says so and
+// exits 1 before touching the store, and the first's coins survive both.
+TEST_F(CliFixture, ASecondGameOnAHeldSaveRefusesAndTheFirstKeepsItsCoins) {
+    const char* bin = std::getenv("KERBSIDE_TEST_BIN");
+    ASSERT_NE(bin, nullptr);
+    const fs::path data = dir / "data";
+    std::string out;
+    ASSERT_EQ(kerbside(common() + " --script " +
+                           write("earn.txt", "set pref float TotalEarning 1000\n").string(),
+                       out),
+              0)
+        << out;
+
+    // The first game: a headless run without a script plays until it is stopped.
+    const std::string program = std::string(bin) + "/kerbside";
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::execl(program.c_str(), program.c_str(), "--headless", "--quiet", "--data-dir",
+                data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    bool held = false;
+    for (int i = 0; i < 500 && !held; ++i) {
+        held = kb::StoreLock(kb::StoreLock::fileFor(data / "prefs.db")).state() ==
+               kb::StoreLock::State::InUse;
+        if (!held) ::usleep(10000);
+    }
+    EXPECT_TRUE(held) << "the first game did not take its save";
+
+    const fs::path spend = write("spend.txt", "set pref float TotalEarning 5\n");
+    EXPECT_EQ(kerbside(common() + " --script " + spend.string(), out), 1) << out;
+    EXPECT_NE(out.find("kerbside: THIS SAVE IS IN USE BY ANOTHER KERBSIDE"), std::string::npos)
+        << out;
+
+    ::kill(first, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(kb::PrefStore::open(data / "prefs.db")->getFloat("TotalEarning"), 1000.0f);
 }
 
 // A gameplay scene asked for by name on a fresh save plays in its own mode: no lesson

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "prefs/move_aside.h"
 #include "prefs/pref_database.h"
+#include "prefs/store_lock.h"
 #include "text/number_format.h"
 
 #include <algorithm>
@@ -58,11 +59,13 @@ struct PrefStore::Impl {
     // Entries changed since the last commit, each once. Node pointers of an unordered_map
     // stay valid when it rehashes.
     std::vector<EntryNode*> queue;
-    std::vector<PrefRow> rows; // commit() scratch, kept for its capacity
+    std::vector<PrefRow> rows;       // commit() scratch, kept for its capacity
+    std::unique_ptr<StoreLock> lock; // before db: released only after the file is closed
     std::unique_ptr<PrefDatabase> db;
     std::filesystem::path file; // empty while in memory
     bool failing = false;       // the last commit failed; said once until one succeeds
     bool cannotSave = false;    // opened from a path whose file cannot take this run's changes
+    bool inUse = false;         // another open store holds the folder's lock
     int unsaved = 0;            // entries marked unsaved
     std::vector<PrefProblem> problems;
 
@@ -97,7 +100,7 @@ struct PrefStore::Impl {
     }
     std::string cannotSaveReason() const {
         for (const PrefProblem& p : problems)
-            if (p.kind == PrefProblem::Kind::CannotSave) return p.reason;
+            if (p.kind != PrefProblem::Kind::Damaged) return p.reason;
         return {};
     }
     void cannotSaveBecause(std::string reason) {
@@ -118,7 +121,9 @@ std::string plainReason(const std::filesystem::path& path, int code, int error =
         return "the save folder " + folder + " is read-only";
     struct statvfs disk {};
     if (::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0) return "the disk is full";
-    if (code == SQLITE_BUSY_CODE) return "another copy of the game is using the save";
+    // The folder lock keeps other games out, so this is some other program (a database
+    // tool holding the file).
+    if (code == SQLITE_BUSY_CODE) return "another program is using the save file";
     if (error == EROFS || error == EACCES || error == EPERM)
         return "the save file " + path.string() + " is read-only";
     if (error != 0)
@@ -156,6 +161,25 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
                             !std::filesystem::is_directory(folder, ignored);
         cannotSaveBecause(plainReason(path, 0, isFile ? ENOTDIR : ec.value()));
         return;
+    }
+    // One game per save: the lock before the file is read, so a refused run touches nothing.
+    lock = std::make_unique<StoreLock>(StoreLock::fileFor(path));
+    switch (lock->state()) {
+    case StoreLock::State::Held:
+        break;
+    case StoreLock::State::InUse:
+        lock.reset();
+        inUse = true;
+        Log::error("prefs: " + name + " is in use by another run of the game; it is left as it is" +
+                   inMemory);
+        cannotSave = true;
+        report({PrefProblem::Kind::InUse, "another Kerbside is using this save", {}});
+        return;
+    case StoreLock::State::Unavailable:
+        Log::warning("prefs: the save folder cannot be locked (" + lock->reason() +
+                     "); a second game on it would not be stopped");
+        lock.reset();
+        break;
     }
     const auto status = std::filesystem::status(path, ec);
     if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
@@ -364,6 +388,10 @@ const std::vector<PrefProblem>& PrefStore::problems() const {
 
 int PrefStore::unsavedChanges() const {
     return impl_->unsaved;
+}
+
+bool PrefStore::inUseElsewhere() const {
+    return impl_->inUse;
 }
 
 const std::filesystem::path& PrefStore::file() const {

@@ -24,6 +24,12 @@
 // (a read-only folder or disk, a full disk) is still read, so the player plays with the
 // save, and changes stay in memory; a commit that starts failing mid-run is one too.
 //
+// One game per save: the store holds an exclusive lock on "<stem>.lock" beside its file
+// for its life (prefs/store_lock.h). A store opened while another holds it reads and
+// writes nothing: inUseElsewhere() is true, it runs in memory, and problems() holds an
+// InUse; the game refuses to run then. Where the folder cannot be locked at all
+// (a filesystem without locks) a warning is logged and the store opens as usual.
+//
 // A row of a sound file that cannot be read as its type says (an int column holding
 // text, an unknown type number) is skipped with a log line; the other rows load.
 //
@@ -51,9 +57,10 @@ struct PrefProblem {
     enum class Kind : std::uint8_t {
         CannotSave, // changes of this run do not reach the file (reason says why)
         Damaged,    // the file was not a readable store: moved to `copy`, a fresh one started
+        InUse,      // another open store holds the save: nothing read, nothing written
     };
     Kind kind = Kind::CannotSave;
-    std::string reason;         // CannotSave: in a few plain words ("the disk is full")
+    std::string reason;         // CannotSave, InUse: in a few plain words ("the disk is full")
     std::filesystem::path copy; // Damaged: where the damaged file is now
 };
 
@@ -63,8 +70,9 @@ public:
     // a corrupt file is moved aside and a fresh store started in its place (a Damaged
     // problem); a file that can be read but not written is read and left untouched; a
     // file that cannot be opened at all (not a regular file, no folder, I/O error) is
-    // left untouched and the store runs in memory only for this launch. Either way an
-    // error is logged and problems() holds a CannotSave.
+    // left untouched and the store runs in memory only for this launch, as does a save
+    // that another open store holds (inUseElsewhere(), an InUse problem). Either way an
+    // error is logged and problems() holds a CannotSave or an InUse.
     static std::unique_ptr<PrefStore> open(const std::filesystem::path& file);
     // A store with no file: commit() only clears the queue. For tests and tools.
     static std::unique_ptr<PrefStore> inMemory();
@@ -98,7 +106,7 @@ public:
 
     // Writes every queued change in one transaction. Returns true when nothing is left
     // queued (including when nothing was). On failure (disk full, I/O error, the file
-    // locked by another process) the transaction is rolled back, the changes stay queued
+    // locked by another program) the transaction is rolled back, the changes stay queued
     // and in memory, and the next commit() retries; an error is logged once per run of
     // failures, not once per frame.
     bool commit();
@@ -109,6 +117,9 @@ public:
     // Keys changed in this run that will not be saved because the store cannot save
     // (read-only or kept in memory after a failure; never counted for inMemory()).
     int unsavedChanges() const;
+    // Whether opening found the save held by another open store (another run of the
+    // game): nothing of the file was read and nothing will be written.
+    bool inUseElsewhere() const;
     // The database file, or empty for a store in memory.
     const std::filesystem::path& file() const;
 

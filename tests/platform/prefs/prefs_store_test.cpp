@@ -197,7 +197,8 @@ TEST(PrefStore, CommitFailureKeepsTheChangesAndRetries) {
     store->setInt("Coins", 1);
     ASSERT_TRUE(store->commit());
 
-    // Another connection holds the write lock, as a second copy of the game might.
+    // Another connection holds the write lock, as a database tool might (the folder lock
+    // keeps a second game out).
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -211,6 +212,8 @@ TEST(PrefStore, CommitFailureKeepsTheChangesAndRetries) {
         EXPECT_TRUE(store->dirty());
         EXPECT_EQ(store->getInt("Coins"), 2);
         EXPECT_EQ(log.count(LogLevel::Error), 1) << "once per run of failures:\n" << log.text();
+        ASSERT_EQ(store->problems().size(), 1u);
+        EXPECT_EQ(store->problems()[0].reason, "another program is using the save file");
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
         EXPECT_TRUE(store->commit());
