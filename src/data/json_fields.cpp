@@ -252,6 +252,24 @@ const JsonFields::Json* JsonFields::object(const Json& obj, const std::string& p
     return v;
 }
 
+namespace {
+
+// Line and column (1-based) of byte `at` of `text`.
+void placeAt(std::string_view text, std::size_t at, DataError& error) {
+    error.line = 1;
+    error.column = 1;
+    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            error.column = 1;
+        } else {
+            ++error.column;
+        }
+    }
+}
+
+} // namespace
+
 bool parseJsonText(std::string_view text, const std::string& fileName, nlohmann::json& out,
                    DataError& error) {
     // Comments are allowed: the level files open with a note on where things are.
@@ -261,26 +279,26 @@ bool parseJsonText(std::string_view text, const std::string& fileName, nlohmann:
     } catch (const nlohmann::json::parse_error& e) {
         error = {fileName, "", "not valid JSON"};
         // The byte is 1-based and points just past the character that failed.
-        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        error.line = 1;
-        error.column = 1;
-        for (std::size_t i = 0; i < at; ++i) {
-            if (text[i] == '\n') {
-                ++error.line;
-                error.column = 1;
-            } else {
-                ++error.column;
-            }
-        }
+        placeAt(text, e.byte > 0 ? e.byte - 1 : 0, error);
         // nlohmann's message reads "[json.exception.parse_error.101] parse error at line 3,
         // column 12: syntax error while parsing ..."; keep what follows the place.
         const std::string what = e.what();
         if (const auto colon = what.find(": ", what.find("parse error"));
             colon != std::string::npos)
             error.reason += ": " + what.substr(colon + 2);
-        out = nlohmann::json();
-        return false;
+    } catch (const nlohmann::json::out_of_range& e) {
+        // A number past a double (1e400): nlohmann names it, in quotes, but not its place.
+        const std::string what = e.what();
+        const std::size_t open = what.find('\''), close = what.rfind('\'');
+        const std::string number = open < close && close != std::string::npos
+                                       ? what.substr(open + 1, close - open - 1)
+                                       : std::string();
+        error = {fileName, "", "not valid JSON: " + number + " is too large for a number"};
+        if (const std::size_t at = number.empty() ? text.npos : text.find(number); at != text.npos)
+            placeAt(text, at, error);
     }
+    out = nlohmann::json();
+    return false;
 }
 
 bool readTextFile(const std::string& path, std::string& out, DataError& error) {
