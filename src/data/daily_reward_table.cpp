@@ -12,8 +12,9 @@ DailyRewardFileResult parseDailyRewardFile(std::string_view jsonText, const std:
     if (!parseJsonText(jsonText, fileName, root, result.error)) return result;
     JsonFields r(fileName);
     std::vector<int> coins;
-    const nlohmann::json* days =
-        r.known(root, "", {"days"}) ? r.array(root, "", "days", true) : nullptr;
+    // A missing "days" is named before a key beside it (a misspelt "day" is both).
+    const nlohmann::json* days = r.array(root, "", "days", true);
+    if (days && !r.known(root, "", {"days"})) days = nullptr;
     if (days && days->size() != std::size_t(kDailyRewardDays))
         r.fail("days", "wrong length: expected " + std::to_string(kDailyRewardDays) +
                            " days, found " + std::to_string(days->size()));
