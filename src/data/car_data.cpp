@@ -17,11 +17,27 @@ using Json = nlohmann::json;
 // The normal linear drag of a car body; the vehicle model's top speed depends on it.
 constexpr float kBodyDrag = 0.05f;
 
+// A car is a road car: a metre or more across and long, at most a lorry's size.
+constexpr float kMaxCarExtent = 20;
+
+bool carSize(JsonFields& r, const std::string& at, Vec2 size) {
+    const float c[2] = {size.x, size.y};
+    for (std::size_t i = 0; i < 2; ++i)
+        if (c[i] > kMaxCarExtent)
+            return r.fail(JsonFields::index(JsonFields::join(at, "size"), i),
+                          "out of range: a car is at most " + formatDefault(kMaxCarExtent) +
+                              " m across and long, found " + formatDefault(c[i]));
+    return true;
+}
+
 bool readCar(JsonFields& r, const Json& o, const std::string& at, CarEntry& car) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
     CarSpec& s = car.figures;
-    return r.string(o, at, "name", s.name) && r.vec2(o, at, "size", s.size, true) &&
-           r.number(o, at, "mass", s.mass, 100, 20000) &&
+    return r.known(o, at,
+                   {"name", "size", "mass", "power", "topSpeedKmh", "maxSteerAngle",
+                    "highSpeedSteerAngle", "wheelbase", "brakeForce", "price", "color"}) &&
+           r.string(o, at, "name", s.name) && r.vec2(o, at, "size", s.size, true) &&
+           carSize(r, at, s.size) && r.number(o, at, "mass", s.mass, 100, 20000) &&
            r.number(o, at, "power", s.power, 1, 2000) &&
            r.number(o, at, "topSpeedKmh", s.topSpeedKmh, 10, 500) &&
            r.number(o, at, "maxSteerAngle", s.maxSteerAngle, 1, 80) &&
@@ -45,7 +61,10 @@ CarFileResult parseCarFile(std::string_view jsonText, const std::string& fileNam
     if (!parseJsonText(jsonText, fileName, root, result.error)) return result;
     JsonFields r(fileName);
     std::vector<CarEntry> cars;
-    const Json* list = r.array(root, "", "cars", true, "empty: the garage needs at least one car");
+    const Json* list =
+        r.known(root, "", {"cars"})
+            ? r.array(root, "", "cars", true, "empty: the garage needs at least one car")
+            : nullptr;
     for (std::size_t i = 0; list && i < list->size() && r.ok(); ++i) {
         CarEntry car;
         const std::string at = JsonFields::index("cars", i);

@@ -1,3 +1,5 @@
+// Reading and validating data/earnings.json.
+
 #include "data/game_earning.h"
 
 #include "data/json_fields.h"
@@ -23,6 +25,8 @@ GameEarningFileResult parseGameEarningFile(std::string_view jsonText, const std:
     GameEarningFileResult broken;
     if (!parseJsonText(jsonText, fileName, doc, broken.error)) return broken;
     if (!doc.is_object()) return refuse(fileName, "", "the top level must be an object");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "levels") return refuse(fileName, it.key(), "unknown field");
     auto levels = doc.find("levels");
     if (levels == doc.end()) return refuse(fileName, "levels", "missing field");
     if (!levels->is_array()) return refuse(fileName, "levels", "must be an array");
@@ -38,6 +42,10 @@ GameEarningFileResult parseGameEarningFile(std::string_view jsonText, const std:
         const Json& entry = (*levels)[i];
         const std::string path = "levels[" + std::to_string(i) + "]";
         if (!entry.is_object()) return refuse(fileName, path, "must be an object");
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (it.key() != "threeStarEarning" && it.key() != "twoStarEarning" &&
+                it.key() != "oneStarEarning")
+                return refuse(fileName, path + "." + it.key(), "unknown field");
         GameEarning e;
         const std::pair<const char*, int*> fields[] = {{"threeStarEarning", &e.threeStarEarning},
                                                        {"twoStarEarning", &e.twoStarEarning},
@@ -48,12 +56,16 @@ GameEarningFileResult parseGameEarningFile(std::string_view jsonText, const std:
             if (it == entry.end()) return refuse(fileName, fieldPath, "missing field");
             if (!it->is_number_integer())
                 return refuse(fileName, fieldPath, "must be a whole number");
-            const auto v = it->get<long long>();
-            if (v < 0 || v > kMaxEarning)
+            // Read as what it is: a huge unsigned value read as signed would turn negative.
+            const bool huge = it->is_number_unsigned() &&
+                              it->get<unsigned long long>() > (unsigned long long)kMaxEarning;
+            const std::string found = it->is_number_unsigned()
+                                          ? std::to_string(it->get<unsigned long long>())
+                                          : std::to_string(it->get<long long>());
+            if (huge || it->get<long long>() < 0 || it->get<long long>() > kMaxEarning)
                 return refuse(fileName, fieldPath,
-                              "must be 0 to " + std::to_string(kMaxEarning) + ", found " +
-                                  std::to_string(v));
-            *out = int(v);
+                              "must be 0 to " + std::to_string(kMaxEarning) + ", found " + found);
+            *out = int(it->get<long long>());
         }
         table.push_back(e);
     }

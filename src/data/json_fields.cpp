@@ -4,6 +4,8 @@
 
 #include "text/number_format.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +49,16 @@ bool JsonFields::has(const Json& obj, std::string_view key) {
     return obj.is_object() && obj.contains(key);
 }
 
+bool JsonFields::known(const Json& obj, const std::string& path,
+                       std::initializer_list<std::string_view> keys) {
+    if (!obj.is_object()) return true; // the reader of the object reports its type
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        if (std::find(keys.begin(), keys.end(), std::string_view(it.key())) == keys.end())
+            return fail(join(path, it.key()), "unknown field");
+    }
+    return true;
+}
+
 const JsonFields::Json* JsonFields::member(const Json& obj, const std::string& path,
                                            std::string_view key) {
     if (!obj.is_object()) {
@@ -62,10 +74,22 @@ const JsonFields::Json* JsonFields::member(const Json& obj, const std::string& p
     return &*it;
 }
 
+bool JsonFields::sizeInRange(float v, const std::string& path) {
+    if (!(v > 0))
+        return fail(path, "out of range: a size must be above 0, found " + shortNumber(v));
+    if (v > kMaxSize)
+        return fail(path, "out of range: a size must be at most " + shortNumber(kMaxSize) +
+                              " m, found " + shortNumber(v));
+    return true;
+}
+
 bool JsonFields::numberValue(const Json& value, const std::string& path, float& out) {
     if (!value.is_number())
         return fail(path, "wrong type: expected a number, found " + typeName(value));
     out = value.get<float>();
+    // A float holds up to about 3.4e38; past that the value would be infinity.
+    if (!std::isfinite(out))
+        return fail(path, "out of range: " + value.dump() + " is too large for a number");
     return true;
 }
 
@@ -90,10 +114,20 @@ bool JsonFields::integer(const Json& obj, const std::string& path, std::string_v
         return fail(join(path, key),
                     "wrong type: expected a whole number, found " +
                         (v->is_number() ? std::string("a fraction") : typeName(*v)));
+    const std::string range =
+        " is not in [" + std::to_string(min) + ", " + std::to_string(max) + "]";
+    // A JSON whole number is read as unsigned when it is not negative: 18446744073709551615
+    // read as signed would be -1.
+    if (v->is_number_unsigned()) {
+        const unsigned long long u = v->get<unsigned long long>();
+        if (max < 0 || u < (unsigned long long)std::max(min, 0) || u > (unsigned long long)max)
+            return fail(join(path, key), "out of range: " + std::to_string(u) + range);
+        out = int(u);
+        return true;
+    }
     const long long n = v->get<long long>();
     if (n < min || n > max)
-        return fail(join(path, key), "out of range: " + std::to_string(n) + " is not in [" +
-                                         std::to_string(min) + ", " + std::to_string(max) + "]");
+        return fail(join(path, key), "out of range: " + std::to_string(n) + range);
     out = int(n);
     return true;
 }
@@ -148,9 +182,7 @@ bool JsonFields::vec3(const Json& obj, const std::string& path, std::string_view
     float c[3];
     for (std::size_t i = 0; i < 3; ++i) {
         if (!numberValue((*v)[i], index(at, i), c[i])) return false;
-        if (positive && !(c[i] > 0))
-            return fail(index(at, i),
-                        "out of range: a size must be above 0, found " + shortNumber(c[i]));
+        if (positive && !sizeInRange(c[i], index(at, i))) return false;
     }
     out = {c[0], c[1], c[2]};
     return true;
@@ -168,9 +200,7 @@ bool JsonFields::vec2(const Json& obj, const std::string& path, std::string_view
     float c[2];
     for (std::size_t i = 0; i < 2; ++i) {
         if (!numberValue((*v)[i], index(at, i), c[i])) return false;
-        if (positive && !(c[i] > 0))
-            return fail(index(at, i),
-                        "out of range: a size must be above 0, found " + shortNumber(c[i]));
+        if (positive && !sizeInRange(c[i], index(at, i))) return false;
     }
     out = {c[0], c[1]};
     return true;
@@ -222,6 +252,24 @@ const JsonFields::Json* JsonFields::object(const Json& obj, const std::string& p
     return v;
 }
 
+namespace {
+
+// Line and column (1-based) of byte `at` of `text`.
+void placeAt(std::string_view text, std::size_t at, DataError& error) {
+    error.line = 1;
+    error.column = 1;
+    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            error.column = 1;
+        } else {
+            ++error.column;
+        }
+    }
+}
+
+} // namespace
+
 bool parseJsonText(std::string_view text, const std::string& fileName, nlohmann::json& out,
                    DataError& error) {
     // Comments are allowed: the level files open with a note on where things are.
@@ -231,26 +279,26 @@ bool parseJsonText(std::string_view text, const std::string& fileName, nlohmann:
     } catch (const nlohmann::json::parse_error& e) {
         error = {fileName, "", "not valid JSON"};
         // The byte is 1-based and points just past the character that failed.
-        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        error.line = 1;
-        error.column = 1;
-        for (std::size_t i = 0; i < at; ++i) {
-            if (text[i] == '\n') {
-                ++error.line;
-                error.column = 1;
-            } else {
-                ++error.column;
-            }
-        }
+        placeAt(text, e.byte > 0 ? e.byte - 1 : 0, error);
         // nlohmann's message reads "[json.exception.parse_error.101] parse error at line 3,
         // column 12: syntax error while parsing ..."; keep what follows the place.
         const std::string what = e.what();
         if (const auto colon = what.find(": ", what.find("parse error"));
             colon != std::string::npos)
             error.reason += ": " + what.substr(colon + 2);
-        out = nlohmann::json();
-        return false;
+    } catch (const nlohmann::json::out_of_range& e) {
+        // A number past a double (1e400): nlohmann names it, in quotes, but not its place.
+        const std::string what = e.what();
+        const std::size_t open = what.find('\''), close = what.rfind('\'');
+        const std::string number = open < close && close != std::string::npos
+                                       ? what.substr(open + 1, close - open - 1)
+                                       : std::string();
+        error = {fileName, "", "not valid JSON: " + number + " is too large for a number"};
+        if (const std::size_t at = number.empty() ? text.npos : text.find(number); at != text.npos)
+            placeAt(text, at, error);
     }
+    out = nlohmann::json();
+    return false;
 }
 
 bool readTextFile(const std::string& path, std::string& out, DataError& error) {

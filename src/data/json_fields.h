@@ -36,8 +36,17 @@ public:
     const Json* member(const Json& obj, const std::string& path, std::string_view key);
     // Whether an optional member is present (obj must be an object).
     static bool has(const Json& obj, std::string_view key);
+    // Refuses the first member of `obj` not in `keys` ("levels[0].rules[2].limt: unknown
+    // field"): a misspelt optional key would otherwise drop what it meant to set.
+    bool known(const Json& obj, const std::string& path,
+               std::initializer_list<std::string_view> keys);
 
-    // Required members of a given type. Ranges are inclusive.
+    // The largest extent of a size in metres: well past any scene, well inside what the
+    // physics and the renderer handle.
+    static constexpr float kMaxSize = 2000;
+
+    // Required members of a given type. Ranges are inclusive; every number read must also
+    // be finite as a float (1e39 is refused, not read as infinity).
     bool number(const Json& obj, const std::string& path, std::string_view key, float& out,
                 float min, float max);
     bool integer(const Json& obj, const std::string& path, std::string_view key, int& out, int min,
@@ -47,7 +56,8 @@ public:
     // A string that must be one of `allowed` ("unknown tag 'Tree'").
     bool choice(const Json& obj, const std::string& path, std::string_view key, std::string& out,
                 std::initializer_list<std::string_view> allowed, std::string_view what);
-    // [x, y, z] / [x, y]; `positive` asks every component to be above 0.
+    // [x, y, z] / [x, y]; `positive` asks for a size: every component above 0 and at most
+    // kMaxSize.
     bool vec3(const Json& obj, const std::string& path, std::string_view key, Vec3& out,
               bool positive = false);
     bool vec2(const Json& obj, const std::string& path, std::string_view key, Vec2& out,
@@ -62,6 +72,7 @@ public:
 private:
     static std::string typeName(const Json& value);
     bool numberValue(const Json& value, const std::string& path, float& out);
+    bool sizeInRange(float v, const std::string& path);
 
     DataError error_;
     bool failed_ = false;

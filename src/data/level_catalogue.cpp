@@ -71,11 +71,14 @@ std::vector<LessonText> loadLessons(const std::string& path, Problems& problems)
     if (!readJson(path, doc, problems)) return {};
     JsonFields r(path);
     std::vector<LessonText> lessons;
-    if (const Json* list = fixedArray(r, doc, "lessons", kLessonCount)) {
+    const Json* list =
+        r.known(doc, "", {"lessons"}) ? fixedArray(r, doc, "lessons", kLessonCount) : nullptr;
+    if (list) {
         for (std::size_t i = 0; i < list->size() && r.ok(); ++i) {
             const std::string at = JsonFields::index("lessons", i);
             LessonText lesson;
-            if (nonEmptyString(r, (*list)[i], at, "name", lesson.name) &&
+            if (r.known((*list)[i], at, {"name", "description", "sign"}) &&
+                nonEmptyString(r, (*list)[i], at, "name", lesson.name) &&
                 nonEmptyString(r, (*list)[i], at, "description", lesson.description) &&
                 signPicture(r, (*list)[i], at, lesson.sign))
                 lessons.push_back(std::move(lesson));
@@ -109,7 +112,8 @@ std::vector<MapButton> loadMap(const Json& doc, const std::string& path, std::st
             const std::string at = JsonFields::index(std::string(key), i);
             std::string env;
             MapButton button;
-            if (!r.choice((*list)[i], at, "environment", env, allowed, "environment") ||
+            if (!r.known((*list)[i], at, {"environment", "lerpAmount"}) ||
+                !r.choice((*list)[i], at, "environment", env, allowed, "environment") ||
                 !r.number((*list)[i], at, "lerpAmount", button.lerpAmount, 0, 1))
                 break;
             button.environment = environmentNamed(env);
@@ -154,6 +158,12 @@ LevelCatalogue loadLevelCatalogue(const std::filesystem::path& dir,
     const std::string maps = (dir / "level_maps.json").string();
     Json doc;
     if (readJson(maps, doc, problems)) {
+        // A key beside the three maps is refused on its own: the maps still load.
+        JsonFields top(maps);
+        if (!top.known(doc, "", {"lessons", "parking", "license"})) {
+            Log::error("level catalogue: " + top.error().message());
+            problems.push_back(top.error());
+        }
         c.lessonMap = loadMap(doc, maps, "lessons", kLessonCount, {"DAY", "NIGHT"}, problems);
         c.parkingMap =
             loadMap(doc, maps, "parking", kParkingCount, {"airport", "openArea"}, problems);

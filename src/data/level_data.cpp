@@ -21,18 +21,27 @@ bool optionalYaw(JsonFields& r, const Json& o, const std::string& at, float& yaw
     return !JsonFields::has(o, "yaw") || r.number(o, at, "yaw", yaw, -kAngle, kAngle);
 }
 
-bool readPosition(JsonFields& r, const Json& o, const std::string& at, Vec3& p) {
-    if (!r.vec3(o, at, "position", p)) return false;
+// A point of the world: [x, y, z], each within kWorld of the origin.
+bool readPlace(JsonFields& r, const Json& o, const std::string& at, std::string_view key, Vec3& p) {
+    if (!r.vec3(o, at, key, p)) return false;
     const float c[3] = {p.x, p.y, p.z};
     for (int i = 0; i < 3; ++i)
         if (c[i] < -kWorld || c[i] > kWorld)
-            return r.fail(JsonFields::index(JsonFields::join(at, "position"), std::size_t(i)),
+            return r.fail(JsonFields::index(JsonFields::join(at, key), std::size_t(i)),
                           "out of range: more than 10000 m from the origin");
     return true;
 }
 
+bool readPosition(JsonFields& r, const Json& o, const std::string& at, Vec3& p) {
+    return readPlace(r, o, at, "position", p);
+}
+
 bool readBlock(JsonFields& r, const Json& o, const std::string& at, BlockSpec& b, bool obstacle) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
+    // An obstacle is always solid: a "solid" on one would be ignored, so it is refused.
+    if (obstacle ? !r.known(o, at, {"name", "position", "size", "yaw", "tag", "color"})
+                 : !r.known(o, at, {"name", "position", "size", "yaw", "solid", "tag", "color"}))
+        return false;
     if (!r.string(o, at, "name", b.name)) return false;
     if (!readPosition(r, o, at, b.position)) return false;
     if (!r.vec3(o, at, "size", b.size, true)) return false;
@@ -68,6 +77,7 @@ bool readBlocks(JsonFields& r, const Json& o, const std::string& at, std::string
 
 bool readViewpoint(JsonFields& r, const Json& o, const std::string& at, ViewpointSpec& v) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
+    if (!r.known(o, at, {"position", "yaw", "pitch"})) return false;
     if (!readPosition(r, o, at, v.position)) return false;
     if (!optionalYaw(r, o, at, v.yaw)) return false;
     if (JsonFields::has(o, "pitch") && !r.number(o, at, "pitch", v.pitch, -90, 90)) return false;
@@ -99,6 +109,7 @@ bool readOptionalViewpoint(JsonFields& r, const Json& o, const std::string& at,
 
 bool readCheckpoint(JsonFields& r, const Json& o, const std::string& at, CheckpointSpec& c) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
+    if (!r.known(o, at, {"position", "size", "yaw"})) return false;
     if (!readPosition(r, o, at, c.position)) return false;
     if (JsonFields::has(o, "size") && !r.vec3(o, at, "size", c.size, true)) return false;
     return optionalYaw(r, o, at, c.yaw);
@@ -119,6 +130,7 @@ bool readBoxes(JsonFields& r, const Json& level, const std::string& at, int mode
         const Json& o = (*list)[std::size_t(i)];
         const std::string boxAt = JsonFields::index(listAt, std::size_t(i));
         if (!o.is_object()) return r.fail(boxAt, "wrong type: expected an object");
+        if (!r.known(o, boxAt, {"kind", "position", "yaw", "size", "order"})) return false;
         ParkingBoxSpec b;
         std::string kind;
         if (!r.choice(o, boxAt, "kind", kind, {"classic", "neon", "reverse"}, "box kind"))
@@ -152,11 +164,15 @@ bool readBoxes(JsonFields& r, const Json& level, const std::string& at, int mode
 constexpr float kPedestrianWidth = 0.6f; // the pedestrian's collider, across its walk
 constexpr float kPedestrianDepth = 0.5f; //   and along it
 
-bool readVolume(JsonFields& r, const Json& o, const std::string& at, VolumeSpec& v) {
+bool readVolumeFields(JsonFields& r, const Json& o, const std::string& at, VolumeSpec& v) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
     if (!readPosition(r, o, at, v.position)) return false;
     if (!r.vec3(o, at, "size", v.size, true)) return false;
     return optionalYaw(r, o, at, v.yaw);
+}
+
+bool readVolume(JsonFields& r, const Json& o, const std::string& at, VolumeSpec& v) {
+    return r.known(o, at, {"position", "size", "yaw"}) && readVolumeFields(r, o, at, v);
 }
 
 bool readVolumeMember(JsonFields& r, const Json& o, const std::string& at, std::string_view key,
@@ -191,6 +207,7 @@ bool readPedestrians(JsonFields& r, const Json& o, const std::string& at, RuleSp
         const Json& po = (*list)[i];
         const std::string pAt = JsonFields::index(listAt, i);
         if (!po.is_object()) return r.fail(pAt, "wrong type: expected an object");
+        if (!r.known(po, pAt, {"path", "speed"})) return false;
         const Json* path = r.array(po, pAt, "path", false);
         if (!path) return false;
         const std::string pathAt = JsonFields::join(pAt, "path");
@@ -257,13 +274,51 @@ bool readRuleKind(JsonFields& r, const Json& o, const std::string& at, RuleKind&
                   "unknown rule kind '" + name + "' (expected one of " + known + ")");
 }
 
+// The fields of a rule besides kind, name and its volume: those its checker reads. A field
+// of another kind (a speed limit on a stop sign) would be ignored, so it is refused.
+bool knownRuleFields(JsonFields& r, const Json& o, const std::string& at, RuleKind kind) {
+    auto with = [&](std::initializer_list<std::string_view> own) {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string_view k = it.key();
+            if (k == "kind" || k == "name" || k == "position" || k == "size" || k == "yaw")
+                continue;
+            if (std::find(own.begin(), own.end(), k) == own.end())
+                return r.fail(JsonFields::join(at, k), std::string("unknown field (not one of a ") +
+                                                           ruleKindName(kind) + ")");
+        }
+        return true;
+    };
+    switch (kind) {
+    case RuleKind::StopSign:
+    case RuleKind::YieldSign:
+        return with({"zebraCrossing"});
+    case RuleKind::SpeedLimitSign:
+        return with({"speedLimit"});
+    case RuleKind::SchoolSpeedLimit:
+        return with({"schoolSpeedLimit"});
+    case RuleKind::CurveAdvisorySpeed:
+        return with({"curveSpeedLimit"});
+    case RuleKind::U_Turn:
+        return with({"gates"});
+    case RuleKind::ZebraCrossingPeople:
+        return with({"pedestrians", "peopleHalt", "trafficHalt"});
+    case RuleKind::TrafficLightManager:
+        return with({"halt", "lamps"});
+    case RuleKind::IndicatorChecker:
+        return with({"side"});
+    default:
+        return with({});
+    }
+}
+
 bool readRule(JsonFields& r, const Json& o, const std::string& at, std::size_t index,
               RuleSpec& rule) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
     if (!readRuleKind(r, o, at, rule.kind)) return false;
+    if (!knownRuleFields(r, o, at, rule.kind)) return false;
     rule.name = std::string(ruleKindName(rule.kind)) + std::to_string(index);
     if (JsonFields::has(o, "name") && !r.string(o, at, "name", rule.name)) return false;
-    if (!readVolume(r, o, at, rule.volume)) return false;
+    if (!readVolumeFields(r, o, at, rule.volume)) return false;
     switch (rule.kind) {
     case RuleKind::StopSign:
     case RuleKind::YieldSign:
@@ -318,7 +373,7 @@ bool readRule(JsonFields& r, const Json& o, const std::string& at, std::size_t i
         if (!readVolumeMember(r, o, at, "halt", rule.halt)) return false;
         if (JsonFields::has(o, "lamps")) {
             Vec3 lamps;
-            if (!r.vec3(o, at, "lamps", lamps)) return false;
+            if (!readPlace(r, o, at, "lamps", lamps)) return false;
             rule.lamps = lamps;
         }
         break;
@@ -438,6 +493,7 @@ bool readSigns(JsonFields& r, const Json& level, const std::string& at,
         const Json& o = (*list)[i];
         const std::string signAt = JsonFields::index(listAt, i);
         if (!o.is_object()) return r.fail(signAt, "wrong type: expected an object");
+        if (!r.known(o, signAt, {"name", "picture", "position", "yaw"})) return false;
         SignPostSpec sign;
         sign.name = "SignPost" + std::to_string(i);
         if (JsonFields::has(o, "name") && !r.string(o, signAt, "name", sign.name)) return false;
@@ -464,11 +520,14 @@ bool readSigns(JsonFields& r, const Json& level, const std::string& at,
 
 bool readLevel(JsonFields& r, const Json& o, const std::string& at, int mode, LevelSpec& level) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
+    if (!r.known(o, at, {"description", "start", "route", "boxes", "obstacles", "signs", "rules"}))
+        return false;
     if (JsonFields::has(o, "description") && !r.string(o, at, "description", level.description))
         return false;
     const Json* start = r.object(o, at, "start");
     if (!start) return false;
     const std::string startAt = JsonFields::join(at, "start");
+    if (!r.known(*start, startAt, {"position", "yaw"})) return false;
     if (!readPosition(r, *start, startAt, level.start.position)) return false;
     if (!optionalYaw(r, *start, startAt, level.start.yaw)) return false;
 
@@ -491,6 +550,7 @@ bool readLevel(JsonFields& r, const Json& o, const std::string& at, int mode, Le
 
 bool readTrafficLane(JsonFields& r, const Json& o, const std::string& at, TrafficLaneSpec& lane) {
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
+    if (!r.known(o, at, {"name", "points", "speedLimit", "spawn", "next"})) return false;
     if (!r.string(o, at, "name", lane.name)) return false;
     const Json* points = r.array(o, at, "points", false);
     if (!points) return false;
@@ -524,6 +584,7 @@ bool readTraffic(JsonFields& r, const Json& env, const std::string& envAt,
     const Json* o = r.object(env, envAt, "traffic");
     if (!o) return false;
     const std::string at = JsonFields::join(envAt, "traffic");
+    if (!r.known(*o, at, {"carCount", "seed", "junctions", "lanes"})) return false;
     TrafficSpec t;
     if (JsonFields::has(*o, "carCount") && !r.integer(*o, at, "carCount", t.carCount, 0, 40))
         return false;
@@ -536,6 +597,7 @@ bool readTraffic(JsonFields& r, const Json& env, const std::string& envAt,
             const Json& jo = (*list)[i];
             const std::string jAt = JsonFields::index(listAt, i);
             if (!jo.is_object()) return r.fail(jAt, "wrong type: expected an object");
+            if (!r.known(jo, jAt, {"position", "radius"})) return false;
             TrafficJunctionSpec j;
             if (!readPosition(r, jo, jAt, j.position)) return false;
             if (!r.number(jo, jAt, "radius", j.radius, 1, 50)) return false;
@@ -580,6 +642,7 @@ bool readEnvironments(JsonFields& r, const Json& root, LevelFile& file) {
         const Json& o = (*list)[i];
         const std::string at = JsonFields::index("environments", i);
         if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
+        if (!r.known(o, at, {"scene", "sky", "blocks", "traffic"})) return false;
         EnvironmentSpec env;
         if (!r.string(o, at, "scene", env.scene)) return false;
         if (JsonFields::has(o, "sky") && !r.color(o, at, "sky", env.sky)) return false;
@@ -594,6 +657,8 @@ bool readCameras(JsonFields& r, const Json& root, CameraSpec& cams) {
     if (!JsonFields::has(root, "cameras")) return true;
     const Json* c = r.object(root, "", "cameras");
     if (!c) return false;
+    if (!r.known(*c, "cameras", {"viewpoints", "carViewpoints", "preview", "flyover"}))
+        return false;
     return readViewpoints(r, *c, "cameras", "viewpoints", cams.viewpoints) &&
            readViewpoints(r, *c, "cameras", "carViewpoints", cams.carViewpoints) &&
            readOptionalViewpoint(r, *c, "cameras", "preview", cams.preview) &&
@@ -674,6 +739,7 @@ LevelFileResult parseLevelFile(std::string_view jsonText, const std::string& fil
     LevelFile file;
     file.file = fileName;
     bool ok = root.is_object() ? true : r.fail("(top level)", "wrong type: expected an object");
+    ok = ok && r.known(root, "", {"mode", "environments", "cameras", "levels"});
     ok = ok && r.integer(root, "", "mode", file.mode, 0, 3);
     ok = ok && readEnvironments(r, root, file);
     ok = ok && readCameras(r, root, file.cameras);

@@ -18,7 +18,9 @@
 // refused.
 //
 // Files are validated completely into these values before anything is built: a bad
-// file is refused with its file, field path and reason, never half-built.
+// file is refused with its file, field path and reason, never half-built. Every number is
+// bounded (positions within 10000 m, sizes within 2000 m) and a key no reader knows is
+// refused, since a misspelt optional key would otherwise be dropped without a word.
 
 #include "core/math.h"
 #include "data/data_error.h"

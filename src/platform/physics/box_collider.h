@@ -11,7 +11,9 @@ class BoxCollider : public Collider {
 public:
     BoxCollider() : Collider(center, size) {}
 
-    Vec3 size{1, 1, 1};   // local units; a zero or negative extent is logged and made tiny
+    // Local units; a zero or negative extent is logged and made tiny, and a box too big, too
+    // far out or not a number is logged and gets no fixture until it is back in range.
+    Vec3 size{1, 1, 1};
     Vec3 center{0, 0, 0}; // local offset of the box from the object's origin
 };
 

@@ -88,8 +88,9 @@ private:
     Vec3 appliedScale_{};
     bool warnedNoWorld_ = false;
     bool warnedSize_ = false;
-    bool root_ = false;     // no parent when last synced; a reparent changes the version
-    bool watching_ = false; // its transforms tell the world of writes (see watched_)
+    bool warnedRange_ = false; // said that its box is beyond what the physics simulates
+    bool root_ = false;        // no parent when last synced; a reparent changes the version
+    bool watching_ = false;    // its transforms tell the world of writes (see watched_)
     // ...and these, read at every step, sit together and next to the derived shape's own
     // fields, which come right after them.
     bool dirty_ = false; // in the world's list of colliders to sync at the next step

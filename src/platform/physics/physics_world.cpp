@@ -50,6 +50,16 @@ constexpr uint16 kTriggerBits = 0x0002;
 constexpr float kMinHalfExtent = 0.005f;
 // Box2D caps a step's travel at 2 m; a kinematic move longer than this teleports instead.
 constexpr float kMaxDriveMetres = 1.5f;
+// What Box2D can simulate: farther out or bigger, floats lose the precision its contact
+// and time-of-impact code asserts on (a 1e20 m box aborts the run). A box or body outside
+// gets no fixture or is switched off, with a warning, instead.
+constexpr float kMaxCoordinate = 20000; // metres from the origin
+constexpr float kMaxHalfExtent = 5000;  // metres
+
+bool inRange(b2Vec2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) <= kMaxCoordinate &&
+           std::abs(p.y) <= kMaxCoordinate;
+}
 
 b2Vec2 toPlane(Vec3 v) {
     return {v.x, v.z};
@@ -194,9 +204,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
         b2Vec2 center;
         float angle;
         float hx, hy;
+        bool usable; // within what Box2D simulates (kMaxCoordinate, kMaxHalfExtent)
     };
     Box boxOf(Collider& c);
     void buildFixture(Collider& c);
+    static void refuseBox(Collider& c, const Box& box);
+    static bool poseUsable(RigidBody& rb, b2Vec2 p, float angle);
     void placeFixture(Collider& c);
     void dropFixture(Collider& c, Notify how);
     void dropBody(RigidBody& rb, Notify how);
@@ -480,6 +493,12 @@ void PhysicsWorld::Impl::buildBody(RigidBody& rb) {
     d.type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
     d.position = toPlane(t.position());
     d.angle = planeAngle(t.rotation());
+    if (!poseUsable(rb, d.position, d.angle)) {
+        // Built off, at the origin: a write that brings it back switches it on (syncBody).
+        d.position = {0, 0};
+        d.angle = 0;
+        d.enabled = false;
+    }
     d.linearVelocity = toPlane(rb.pendingVelocity_);
     d.angularVelocity = rb.pendingAngular_;
     d.linearDamping = std::max(0.0f, rb.drag);
@@ -551,7 +570,17 @@ PhysicsWorld::Impl::Box PhysicsWorld::Impl::boxOf(Collider& c) {
     const Vec3 scale = t.lossyScale();
     float hx = std::abs(size.x * scale.x) * 0.5f;
     float hy = std::abs(size.z * scale.z) * 0.5f;
-    const bool bad = !(size.x > 0) || !(size.z > 0) || !std::isfinite(hx) || !std::isfinite(hy);
+    const b2Vec2 center = toPlane(t.transformPoint(c.localCenter()));
+    const float angle = planeAngle(t.rotation());
+    c.appliedCenter_ = c.localCenter();
+    c.appliedSize_ = size;
+    c.appliedNaN_ = !(c.appliedCenter_ == c.appliedCenter_ && size == size);
+    c.appliedScale_ = scale;
+    // Too big, infinite or NaN: refused (refuseBox), where a mere missing extent is made tiny.
+    if (!(hx <= kMaxHalfExtent) || !(hy <= kMaxHalfExtent) || !inRange(center) ||
+        !std::isfinite(angle))
+        return {center, angle, hx, hy, false};
+    const bool bad = !(size.x > 0) || !(size.z > 0);
     if (bad && !c.warnedSize_) {
         c.warnedSize_ = true;
         Log::warning(std::string(c.className()) + " on '" + c.gameObject().path() + "': size (" +
@@ -559,18 +588,46 @@ PhysicsWorld::Impl::Box PhysicsWorld::Impl::boxOf(Collider& c) {
                      std::to_string(size.z) +
                      ") has no extent in the ground plane; using a 1 cm box there");
     }
-    if (!(hx >= kMinHalfExtent) || !std::isfinite(hx)) hx = kMinHalfExtent;
-    if (!(hy >= kMinHalfExtent) || !std::isfinite(hy)) hy = kMinHalfExtent;
-    c.appliedCenter_ = c.localCenter();
-    c.appliedSize_ = size;
-    c.appliedNaN_ = !(c.appliedCenter_ == c.appliedCenter_ && size == size);
-    c.appliedScale_ = scale;
-    return {toPlane(t.transformPoint(c.localCenter())), planeAngle(t.rotation()), hx, hy};
+    if (!(hx >= kMinHalfExtent)) hx = kMinHalfExtent;
+    if (!(hy >= kMinHalfExtent)) hy = kMinHalfExtent;
+    c.warnedRange_ = false; // a later refusal is news again
+    return {center, angle, hx, hy, true};
+}
+
+// One line per refusal: the collider stays registered and fixtureless, watching its
+// transforms, so that a move or a new size back in range builds it at the next step.
+void PhysicsWorld::Impl::refuseBox(Collider& c, const Box& box) {
+    if (c.warnedRange_) return;
+    c.warnedRange_ = true;
+    const Vec3 size = c.localSize();
+    Log::warning(std::string(c.className()) + " on '" + c.gameObject().path() + "': a box of " +
+                 std::to_string(2 * box.hx) + " x " + std::to_string(2 * box.hy) + " m at (" +
+                 std::to_string(box.center.x) + ", " + std::to_string(box.center.y) + ") (size (" +
+                 std::to_string(size.x) + ", " + std::to_string(size.y) + ", " +
+                 std::to_string(size.z) + ")) is beyond what the physics simulates (" +
+                 std::to_string(int(2 * kMaxHalfExtent)) + " m across, " +
+                 std::to_string(int(kMaxCoordinate)) + " m from the origin); it has no fixture");
+}
+
+bool PhysicsWorld::Impl::poseUsable(RigidBody& rb, b2Vec2 p, float angle) {
+    if (inRange(p) && std::isfinite(angle)) return true;
+    Log::warning("RigidBody on '" + rb.gameObject().path() + "': position (" + std::to_string(p.x) +
+                 ", " + std::to_string(p.y) + ") is beyond " + std::to_string(int(kMaxCoordinate)) +
+                 " m from the origin or not a number; the body is switched off there");
+    return false;
 }
 
 void PhysicsWorld::Impl::buildFixture(Collider& c) {
     RigidBody* rb = findBody(c);
     const Box box = boxOf(c);
+    if (!box.usable) {
+        refuseBox(c, box);
+        c.rigidbody_ = nullptr;
+        c.syncedVersion_ = c.transform().hierarchyVersion();
+        c.root_ = !c.gameObject().parent();
+        watch(c);
+        return;
+    }
     b2PolygonShape shape;
     b2FixtureDef fd;
     fd.shape = &shape;
@@ -608,6 +665,11 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
 // Reshapes and moves an existing fixture in place, so that its contacts carry on.
 void PhysicsWorld::Impl::placeFixture(Collider& c) {
     const Box box = boxOf(c);
+    if (!box.usable) {
+        refuseBox(c, box);
+        dropFixture(c, Notify::Deferred); // built again, or refused again, in this sync
+        return;
+    }
     auto* shape = static_cast<b2PolygonShape*>(c.fixture_->GetShape());
     if (c.staticBody_) {
         shape->SetAsBox(box.hx, box.hy);
@@ -879,11 +941,19 @@ void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
         // Game code wrote the transform: the body jumps there.
         const b2Vec2 p = toPlane(t.position());
         const float a = planeAngle(t.rotation());
-        body->SetTransform(p, a);
+        const bool usable = inRange(p) && std::isfinite(a);
+        if (!usable && body->IsEnabled()) {
+            poseUsable(rb, p, a); // says so, once while it is out there
+            body->SetEnabled(false);
+        }
+        if (usable) {
+            body->SetTransform(p, a);
+            if (!body->IsEnabled()) body->SetEnabled(true);
+        }
         body->SetAwake(true);
-        rb.lastX_ = p.x;
-        rb.lastY_ = p.y;
-        rb.lastAngle_ = a;
+        rb.lastX_ = body->GetPosition().x;
+        rb.lastY_ = body->GetPosition().y;
+        rb.lastAngle_ = body->GetAngle();
         rb.syncedVersion_ = v;
         rb.teleported_ = true;
         rb.root_ = !rb.gameObject().parent();
@@ -904,7 +974,10 @@ void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
             rb.hasRotateTarget_ ? wrapPi(planeAngle(rb.rotateTarget_) - body->GetAngle()) : 0.0f;
         rb.hasMoveTarget_ = rb.hasRotateTarget_ = false;
         const b2Vec2 d = p - body->GetPosition();
-        if (rb.isKinematic && d.Length() <= kMaxDriveMetres) {
+        if (!body->IsEnabled() || !inRange(p) || !std::isfinite(turn)) {
+            // A move out of range, or of a body switched off: the body stays where it is.
+            if (body->IsEnabled()) poseUsable(rb, p, turn);
+        } else if (rb.isKinematic && d.Length() <= kMaxDriveMetres) {
             // Drive there over the step, so that what lies between is swept and pushed.
             const b2Vec2 v0 = body->GetLinearVelocity();
             rb.restoreLinear_[0] = v0.x;
@@ -963,7 +1036,9 @@ void PhysicsWorld::Impl::updateKinematicPairs() {
     ++kinematicStamp;
     if (kinematicBodies == 0 && kinematicPairs.empty()) return;
     for (RigidBody* rb : world.bodies_) {
-        if (!rb->isKinematic || !rb->body_ || rb->body_->GetType() != b2_kinematicBody) continue;
+        if (!rb->isKinematic || !rb->body_ || rb->body_->GetType() != b2_kinematicBody ||
+            !rb->body_->IsEnabled())
+            continue;
         for (Collider* c : rb->colliders_) {
             querying = c;
             b2AABB box;

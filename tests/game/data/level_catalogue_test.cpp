@@ -120,6 +120,13 @@ TEST_F(SpoiltCatalogue, ABadFileNamesItsFieldAndEmptiesOnlyItsPart) {
          "level_maps.json: license[0].lerpAmount: missing field", 30, 30, 30, 0},
         {"licence map short", "level_maps.json", [](Json& j) { j["license"].erase(19); },
          "level_maps.json: license: expected 20 entries, found 19", 30, 30, 30, 0},
+        {"misspelt lesson field", "lessons.json",
+         [](Json& j) { j["lessons"][3]["sing"] = j["lessons"][3]["sign"]; },
+         "lessons.json: lessons[3].sing: unknown field", 0, 30, 30, 20},
+        {"misspelt map field", "level_maps.json", [](Json& j) { j["parking"][5]["lerp"] = 0.5; },
+         "level_maps.json: parking[5].lerp: unknown field", 30, 30, 0, 20},
+        {"a fourth map", "level_maps.json", [](Json& j) { j["licence"] = Json::array(); },
+         "level_maps.json: licence: unknown field", 30, 30, 30, 20},
     };
     for (const Spoil& c : cases) {
         SCOPED_TRACE(c.what);

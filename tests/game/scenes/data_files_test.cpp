@@ -5,6 +5,8 @@
 #include "support/data_copy.h"
 
 #include "data/car_data.h"
+#include "data/daily_reward_table.h"
+#include "data/game_earning.h"
 #include "data/level_data.h"
 
 #include <nlohmann/json.hpp>
@@ -173,6 +175,100 @@ TEST(DataFiles, BadCarFilesAreRefusedNamingFieldAndReason) {
     }
 }
 
+// Parses `text` as the shipped file `file` (under data/) is parsed; the error, or an empty
+// one when it loads.
+DataError parseAs(const std::string& file, const std::string& text) {
+    if (file.rfind("levels/", 0) == 0) return parseLevelFile(text, file).error;
+    if (file == "cars.json") return parseCarFile(text, file).error;
+    if (file == "earnings.json") return parseGameEarningFile(text, file).error;
+    if (file == "daily_rewards.json") return parseDailyRewardFile(text, file).error;
+    ADD_FAILURE() << "no parser for " << file;
+    return {};
+}
+
+struct BadValue {
+    const char* name;
+    const char* file;
+    std::function<void(Json&)> edit; // may put the string "@" where `raw` goes
+    const char* raw;                 // JSON text a Json value cannot hold (1e400), or null
+    const char* field;
+    const char* reason; // a fragment of the reason
+};
+
+// Numbers the game cannot simulate and keys nothing reads, in every reader of data/: each is
+// refused with the file, the field and the reason.
+TEST(DataFiles, NumbersOutOfRangeAndUnknownKeysAreRefusedInEveryFile) {
+    const Json obstacle = {
+        {"name", "Crate"}, {"position", {0, 0, 40}}, {"size", {1e20, 1, 1}}, {"tag", "Barrier"}};
+    const BadValue cases[] = {
+        {"1e20 m obstacle", "levels/day.json",
+         [&](Json& j) { j["levels"][0]["obstacles"] = Json::array({obstacle}); }, nullptr,
+         "levels[0].obstacles[0].size[0]", "at most 2000 m, found 1E+20"},
+        {"1e39 m block, past a float", "levels/day.json",
+         [](Json& j) { j["environments"][0]["blocks"][0]["size"][2] = 1e39; }, nullptr,
+         "environments[0].blocks[0].size[2]", "1e+39 is too large for a number"},
+        {"lamps at 1e39", "levels/day.json",
+         [](Json& j) { j["levels"][0]["rules"][2]["lamps"][0] = 1e39; }, nullptr,
+         "levels[0].rules[2].lamps[0]", "too large for a number"},
+        {"lamps at 1e400, infinite as a double", "levels/day.json",
+         [](Json& j) { j["levels"][0]["rules"][2]["lamps"][2] = "@"; }, "-1e400", "",
+         "not valid JSON: -1e400 is too large for a number"},
+        {"lamps far out", "levels/day.json",
+         [](Json& j) { j["levels"][0]["rules"][2]["lamps"][0] = 5e5; }, nullptr,
+         "levels[0].rules[2].lamps[0]", "more than 10000 m"},
+        {"misspelt speed limit", "levels/day.json",
+         [](Json& j) {
+             Json& rule = j["levels"][0]["rules"][1];
+             rule["limt"] = rule["speedLimit"];
+             rule.erase("speedLimit");
+         },
+         nullptr, "levels[0].rules[1].limt", "unknown field"},
+        {"a field of another kind of rule", "levels/day.json",
+         [](Json& j) { j["levels"][0]["rules"][0]["side"] = "left"; }, nullptr,
+         "levels[0].rules[0].side", "not one of a StopSign"},
+        {"unknown key of a level", "levels/parking.json",
+         [](Json& j) { j["levels"][4]["obstacle"] = Json::array(); }, nullptr, "levels[4].obstacle",
+         "unknown field"},
+        {"unknown key at the top", "levels/license.json", [](Json& j) { j["level"] = 1; }, nullptr,
+         "level", "unknown field"},
+        {"huge unsigned mode", "levels/day.json", [](Json& j) { j["mode"] = "@"; },
+         "18446744073709551615", "mode", "18446744073709551615 is not in [0, 3]"},
+        {"huge car", "cars.json", [](Json& j) { j["cars"][0]["size"][1] = 1e20; }, nullptr,
+         "cars[0].size[1]", "out of range"},
+        {"car price past an int", "cars.json", [](Json& j) { j["cars"][2]["price"] = "@"; },
+         "4294967296", "cars[2].price", "4294967296 is not in [0, 100000000]"},
+        {"misspelt car field", "cars.json",
+         [](Json& j) {
+             j["cars"][1]["colour"] = {1, 0, 0};
+         },
+         nullptr, "cars[1].colour", "unknown field"},
+        {"huge earning", "earnings.json", [](Json& j) { j["levels"][3]["twoStarEarning"] = "@"; },
+         "18446744073709551615", "levels[3].twoStarEarning", "found 18446744073709551615"},
+        {"unknown earning tier", "earnings.json",
+         [](Json& j) { j["levels"][0]["fourStarEarning"] = 5; }, nullptr,
+         "levels[0].fourStarEarning", "unknown field"},
+        {"huge daily reward", "daily_rewards.json", [](Json& j) { j["days"][6]["coins"] = "@"; },
+         "9223372036854775808", "days[6].coins", "9223372036854775808 is not in [1, 1000000]"},
+        {"misspelt daily reward", "daily_rewards.json",
+         [](Json& j) {
+             j["days"][1] = {{"coin", 200}};
+         },
+         nullptr, "days[1].coin", "unknown field"},
+    };
+    for (const BadValue& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json j = readData(c.file);
+        ASSERT_TRUE(parseAs(c.file, j.dump()).reason.empty()) << "the shipped " << c.file;
+        c.edit(j);
+        std::string text = j.dump();
+        if (c.raw) text.replace(text.find("\"@\""), 3, c.raw);
+        const DataError e = parseAs(c.file, text);
+        EXPECT_EQ(e.file, c.file);
+        EXPECT_EQ(e.field, c.field);
+        EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.message();
+    }
+}
+
 // A data directory of its own: the shipped files, one of them spoilt.
 struct SpoiltData : test::SceneRun {
     std::filesystem::path dir;
@@ -203,6 +299,24 @@ TEST_F(SpoiltData, ABadLevelFileKeepsItsScenesOutAndShowsWhyInstead) {
     EXPECT_FALSE(engine.hasScene("Airport"));
     play("Day", 0, 0);
     EXPECT_TRUE(engine.loadScene("Car_Parking")); // the data error scene in its place
+    frame();
+    EXPECT_EQ(sceneName(), kDataErrorScene);
+}
+
+TEST_F(SpoiltData, AHugeObstacleKeepsItsScenesOutBeforeAnyPhysics) {
+    // Built, the 1e20 m box would abort the run inside Box2D.
+    Json day = readData("levels/day.json");
+    day["levels"][0]["obstacles"] = Json::array({{{"name", "Crate"},
+                                                  {"position", {0, 0, 40}},
+                                                  {"size", {1e20, 1, 1}},
+                                                  {"tag", "Barrier"}}});
+    spoil("levels/day.json", day.dump());
+    registerGameScenes(engine);
+    EXPECT_TRUE(log.contains("levels/day.json: levels[0].obstacles[0].size[0]: out of range: a "
+                             "size must be at most 2000 m"))
+        << log.text();
+    EXPECT_FALSE(engine.hasScene("Day"));
+    EXPECT_FALSE(loadGameplayLevel(engine, "Day", 0));
     frame();
     EXPECT_EQ(sceneName(), kDataErrorScene);
 }
