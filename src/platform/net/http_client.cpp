@@ -185,6 +185,14 @@ bool configure(HttpClient::Transfer& t, const HttpClientSettings& settings) {
     return ok;
 }
 
+// libcurl says "Protocol \"file\" not supported or disabled in libcurl" (or "... disabled")
+// for a protocol it may not follow; the same code also stands for an answer whose status line
+// is not HTTP, which its text then names.
+bool refusedProtocol(const char* errorText) {
+    const std::string_view text(errorText);
+    return text.rfind("Protocol", 0) == 0 || text.find("disabled") != std::string_view::npos;
+}
+
 HttpResponse makeResponse(HttpClient::Transfer& t, CURLcode code) {
     HttpResponse r;
     long status = 0;
@@ -202,7 +210,8 @@ HttpResponse makeResponse(HttpClient::Transfer& t, CURLcode code) {
         r.error = "answer larger than " + std::to_string(t.maxBytes) + " bytes";
     else if (code == CURLE_TOO_MANY_REDIRECTS)
         r.error = "too many redirects";
-    else if (code == CURLE_UNSUPPORTED_PROTOCOL) // the first address was checked by send()
+    else if (code == CURLE_UNSUPPORTED_PROTOCOL && refusedProtocol(t.errorText))
+        // The first address was checked by send(): a refused protocol is a redirect's.
         r.error = "redirected to an address that is not http or https";
     else if (t.errorText[0] != '\0')
         r.error = t.errorText;

@@ -115,6 +115,8 @@ TEST_F(HttpClientFixture, HttpOutcomes) {
         // A server must not make the client read local files.
         {"/to-file", 10, false, -1, "", "not http or https"},
         {"/loop", 10, false, -1, "", "too many redirects"},
+        // An answer that is not HTTP is named for what it is, not as a redirect.
+        {"/not-http", 10, false, -1, "", "HTTP"},
         {"/big", 10, false, -1, "", "answer larger than 1024 bytes"},
         {"/big-stream", 10, false, -1, "", "answer larger than 1024 bytes"},
     };
@@ -130,6 +132,9 @@ TEST_F(HttpClientFixture, HttpOutcomes) {
             EXPECT_EQ(r.error, "");
         } else {
             EXPECT_NE(r.error.find(c.errorFragment), std::string::npos) << r.error;
+            if (std::string_view(c.path) != "/to-file") {
+                EXPECT_EQ(r.error.find("redirected"), std::string::npos) << r.error;
+            }
             EXPECT_TRUE(log.contains("failed")) << log.text();
         }
     }

@@ -156,6 +156,8 @@ void LoopbackServer::serve(int socket) {
         sendAll(socket, answer(302, "Found", "", "Location: /ok\r\n"));
     } else if (path == "/to-file") {
         sendAll(socket, answer(302, "Found", "", "Location: file:///etc/passwd\r\n"));
+    } else if (path == "/not-http") {
+        sendAll(socket, "HTTP/9.9 200 OK\r\nContent-Length: 5\r\n\r\nhello");
     } else if (path == "/loop") {
         sendAll(socket, answer(302, "Found", "", "Location: /loop\r\n"));
     } else {
