@@ -91,7 +91,7 @@ struct PrefStore::Impl {
         queue.push_back(&node);
     }
 
-    void attach(const std::filesystem::path& path);
+    void attach(const std::filesystem::path& path, const char* vfs);
     void load(PrefDatabase& database);
     void report(PrefProblem problem) {
         for (const PrefProblem& p : problems)
@@ -143,7 +143,7 @@ void PrefStore::Impl::load(PrefDatabase& database) {
     });
 }
 
-void PrefStore::Impl::attach(const std::filesystem::path& path) {
+void PrefStore::Impl::attach(const std::filesystem::path& path, const char* vfs) {
     const std::string name = path.string();
     const std::string inMemory = "; preferences stay in memory for this run";
     if (path.empty()) {
@@ -190,7 +190,7 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
 
     // A second round only after a corrupt file was moved aside.
     for (int round = 0; round < 2; ++round) {
-        PrefDatabase::Opened opened = PrefDatabase::open(path);
+        PrefDatabase::Opened opened = PrefDatabase::open(path, vfs);
         switch (opened.status) {
         case PrefDatabase::Status::Ready:
             load(*opened.db);
@@ -241,9 +241,9 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
 
 PrefStore::PrefStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file) {
+std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, const char* vfs) {
     auto impl = std::make_unique<Impl>();
-    impl->attach(file);
+    impl->attach(file, vfs);
     return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
 }
 
