@@ -46,10 +46,11 @@ void readDisk(const fs::path& file, Rows& rows) {
 }
 
 // One frame's writes, the same shape every frame (so that each commit makes the same
-// operations): a changed int, a short string and one long enough to take overflow pages.
-void writeFrame(PrefStore& store, int frame, Rows& expected) {
+// operations): a changed int, a short string and a long one of `noteLength` bytes.
+void writeFrame(PrefStore& store, int frame, std::size_t noteLength, Rows& expected) {
     const std::string name = "driver-" + std::to_string(frame);
-    const std::string note = std::string(9000, char('a' + frame % 26)) + std::to_string(frame);
+    const std::string note =
+        std::string(noteLength, char('a' + frame % 26)) + std::to_string(frame);
     store.setInt("Coins", frame);
     store.setString("PlayerName", name);
     store.setString("RouteNotes", note);
@@ -76,63 +77,80 @@ std::string operationsByKind(const std::function<void()>& run) {
     return text;
 }
 
+// Frame numbers keep three digits, so that every frame of a case has the same shape.
+struct CommitCase {
+    const char* name;
+    std::size_t noteLength;
+    unsigned kinds; // the kinds failed in turn
+};
+constexpr CommitCase kCommitCases[] = {
+    {"a frame's commit", 9000, FaultVfs::All},
+    // Over 1000 pages: the commit is followed by SQLite's automatic checkpoint (syncs, the
+    // main file written, the next commit truncating the WAL). Its thousands of page writes
+    // are left out to keep the run short; the case above fails writes one by one.
+    {"a commit that checkpoints", 4200 * 1024,
+     FaultVfs::Sync | FaultVfs::Truncate | FaultVfs::Lock | FaultVfs::ShmLock},
+};
+
 TEST(PrefStoreFaults, AFailedCommitLeavesTheFileAsItWasAndItsRetrySaves) {
-    TempDir dir;
-    const fs::path file = dir / "prefs.db";
     FaultVfs& vfs = FaultVfs::get();
-    LogCapture quiet;
-    auto store = PrefStore::open(file, FaultVfs::kName);
-    ASSERT_TRUE(store->problems().empty());
-    Rows saved;
-    for (int frame = 1; frame <= 3; ++frame) {
-        writeFrame(*store, frame, saved);
-        ASSERT_TRUE(store->commit());
-    }
-    Rows disk;
-    ASSERT_NO_FATAL_FAILURE(readDisk(file, disk));
-    ASSERT_EQ(disk, saved);
-
-    int covered = 0;
-    int absorbed = 0; // faults that SQLite got past (a retried lock)
-    for (int n = 1; n < 1000; ++n) {
-        Rows next = saved;
-        const int frame = 100 + n;
-        writeFrame(*store, frame, next);
-        vfs.arm(FaultVfs::All, n);
-        const bool committed = store->commit();
-        vfs.disarm();
-        if (!vfs.fired()) {
-            ASSERT_TRUE(committed);
-            covered = vfs.counted();
-            break;
+    for (const CommitCase& c : kCommitCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        LogCapture quiet;
+        auto store = PrefStore::open(file, FaultVfs::kName);
+        ASSERT_TRUE(store->problems().empty());
+        Rows saved;
+        for (int frame = 101; frame <= 103; ++frame) {
+            writeFrame(*store, frame, c.noteLength, saved);
+            ASSERT_TRUE(store->commit());
         }
-        ASSERT_NO_FATAL_FAILURE(readDisk(file, disk)) << "operation " << n;
-        if (committed) {
-            ++absorbed;
-            // SQLite got past the fault: the frame must then be there in full.
-            EXPECT_EQ(disk, next) << "operation " << n;
-        } else {
-            EXPECT_EQ(disk, saved) << "a failed commit changed the file (operation " << n << ")";
-            EXPECT_TRUE(store->dirty());
-            EXPECT_EQ(store->getInt("Coins"), frame);
-            EXPECT_EQ(store->getString("PlayerName"), next["PlayerName"]);
-            ASSERT_TRUE(store->commit()) << "the retry after operation " << n;
-            ASSERT_NO_FATAL_FAILURE(readDisk(file, disk));
-            EXPECT_EQ(disk, next) << "the retry after operation " << n;
-        }
-        saved = next;
-    }
-    ASSERT_GT(covered, 0) << "the loop never reached a commit without a fault";
-    int frame = 500; // three digits, as in the loop: the same shape of commit
+        Rows disk;
+        ASSERT_NO_FATAL_FAILURE(readDisk(file, disk));
+        ASSERT_EQ(disk, saved);
 
-    const std::string kinds = operationsByKind([&] {
-        writeFrame(*store, ++frame, saved);
-        EXPECT_TRUE(store->commit());
-    });
-    std::printf("[ faults   ] a commit makes %d I/O operations (%s), each failed in turn;"
-                " %d of the faults were got past\n",
-                covered, kinds.c_str(), absorbed);
-    RecordProperty("operations_per_commit", covered);
+        int covered = 0;
+        int absorbed = 0; // faults that SQLite got past (a retried lock, a checkpoint)
+        for (int n = 1; n < 800; ++n) {
+            Rows next = saved;
+            const int frame = 103 + n;
+            writeFrame(*store, frame, c.noteLength, next);
+            vfs.arm(c.kinds, n);
+            const bool committed = store->commit();
+            vfs.disarm();
+            if (!vfs.fired()) {
+                ASSERT_TRUE(committed);
+                covered = vfs.counted();
+                break;
+            }
+            ASSERT_NO_FATAL_FAILURE(readDisk(file, disk)) << "operation " << n;
+            if (committed) {
+                ++absorbed;
+                // SQLite got past the fault: the frame must then be there in full.
+                EXPECT_EQ(disk, next) << "operation " << n;
+            } else {
+                EXPECT_EQ(disk, saved)
+                    << "a failed commit changed the file (operation " << n << ")";
+                EXPECT_TRUE(store->dirty());
+                EXPECT_EQ(store->getInt("Coins"), frame);
+                EXPECT_EQ(store->getString("PlayerName"), next["PlayerName"]);
+                ASSERT_TRUE(store->commit()) << "the retry after operation " << n;
+                ASSERT_NO_FATAL_FAILURE(readDisk(file, disk));
+                EXPECT_EQ(disk, next) << "the retry after operation " << n;
+            }
+            saved = next;
+        }
+        ASSERT_GT(covered, 0) << "the loop never reached a commit without a fault";
+        int frame = 900;
+        const std::string kinds = operationsByKind([&] {
+            writeFrame(*store, ++frame, c.noteLength, saved);
+            EXPECT_TRUE(store->commit());
+        });
+        std::printf("[ faults   ] %s: %d I/O operations failed in turn (counted by kind: %s);"
+                    " %d faults were got past\n",
+                    c.name, covered, kinds.c_str(), absorbed);
+    }
 }
 
 TEST(PrefStoreFaults, AFailedCreationLeavesNothingThatReadsAsDamaged) {
