@@ -47,6 +47,7 @@ using EntryNode = EntryMap::value_type;
 // SQLite's primary result codes that plainReason() tells apart (sqlite3.h stays in
 // pref_database.cpp).
 constexpr int SQLITE_BUSY_CODE = 5;
+constexpr int SQLITE_IOERR_CODE = 10;
 constexpr int SQLITE_FULL_CODE = 13;
 
 // Commit queues reserve this many slots up front so that ordinary frames never grow them.
@@ -202,7 +203,10 @@ void PrefStore::Impl::attach(const std::filesystem::path& path, const char* vfs)
             Log::error("prefs: " + name + " is read-only" +
                        (opened.reason.empty() ? "" : " (" + opened.reason + ")") +
                        ": it was read, but changes made in this run will not be saved");
-            cannotSaveBecause(plainReason(path, opened.code, EROFS));
+            // Read back after an I/O error (a failed write or sync while setting it up),
+            // the file is not read-only: say that it cannot be written.
+            cannotSaveBecause(
+                plainReason(path, opened.code, opened.code == SQLITE_IOERR_CODE ? 0 : EROFS));
             return;
         case PrefDatabase::Status::Unusable:
             Log::error("prefs: cannot use " + name + ": " + opened.reason + inMemory);

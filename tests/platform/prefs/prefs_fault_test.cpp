@@ -178,6 +178,10 @@ TEST(PrefStoreFaults, AFailedCreationLeavesNothingThatReadsAsDamaged) {
                 // Told once, and the value lives on in memory.
                 ASSERT_EQ(store->problems().size(), 1u) << "operation " << n;
                 EXPECT_EQ(store->problems()[0].kind, PrefProblem::Kind::CannotSave);
+                // The folder is writable: an I/O error must not be told as a read-only file.
+                EXPECT_EQ(store->problems()[0].reason,
+                          "the save file " + file.string() + " cannot be written")
+                    << "operation " << n;
                 EXPECT_EQ(store->getInt("Coins"), 7);
             }
         }
