@@ -144,10 +144,10 @@ PrefDatabase::~PrefDatabase() {
 }
 
 PrefDatabase::Opened PrefDatabase::attempt(const std::string& name, const std::string& shownName,
-                                           int flags) {
+                                           int flags, const char* vfs) {
     Opened out;
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, vfs);
     // The handle is owned from here even when opening failed: it must be closed.
     std::unique_ptr<PrefDatabase> db(new PrefDatabase(raw, shownName));
     if (rc != SQLITE_OK) {
@@ -184,22 +184,22 @@ std::string immutableUri(const std::string& path) {
 
 } // namespace
 
-PrefDatabase::Opened PrefDatabase::open(const std::filesystem::path& file) {
+PrefDatabase::Opened PrefDatabase::open(const std::filesystem::path& file, const char* vfs) {
     const std::string name = file.string();
-    Opened out = attempt(name, name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    Opened out = attempt(name, name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
     if (out.status != Status::Unusable) return out;
     // It cannot be written; a save that is there may still be read.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0 ||
         ec)
         return out;
-    Opened read = attempt(name, name, SQLITE_OPEN_READONLY);
+    Opened read = attempt(name, name, SQLITE_OPEN_READONLY, vfs);
     // A WAL file needs a "-shm" beside it, which a read-only folder or a full disk cannot
     // take. Without a "-wal" (a clean exit leaves none; the failed attempt may leave an
     // empty one) the main file holds everything.
     const auto walSize = std::filesystem::file_size(name + "-wal", ec);
     if (read.status == Status::Unusable && (ec || walSize == 0))
-        read = attempt(immutableUri(name), name, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        read = attempt(immutableUri(name), name, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
     if (read.status != Status::ReadOnly) return out;
     read.reason = out.reason;
     read.code = out.code;

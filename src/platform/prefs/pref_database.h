@@ -67,8 +67,9 @@ public:
     // Opens, checks (quick_check, then the schema) before anything is written, so that a
     // file found corrupt still holds the bytes it came with; then configures it. A file
     // that exists but cannot be opened for writing is opened for reading (ReadOnly, with
-    // the reason it cannot be written).
-    static Opened open(const std::filesystem::path& file);
+    // the reason it cannot be written). `vfs` names the SQLite VFS to use (nullptr: the
+    // default); tests pass one that injects I/O faults.
+    static Opened open(const std::filesystem::path& file, const char* vfs = nullptr);
     ~PrefDatabase();
     PrefDatabase(const PrefDatabase&) = delete;
     PrefDatabase& operator=(const PrefDatabase&) = delete;
@@ -86,7 +87,8 @@ public:
 
 private:
     PrefDatabase(sqlite3* db, std::string file);
-    static Opened attempt(const std::string& name, const std::string& shownName, int flags);
+    static Opened attempt(const std::string& name, const std::string& shownName, int flags,
+                          const char* vfs);
     Status configure(std::string& reason, int& code);
     bool createFresh(std::string& journalMode, std::string& reason, int& code);
     bool run(sqlite3_stmt* statement, std::string& error);

@@ -47,6 +47,7 @@ using EntryNode = EntryMap::value_type;
 // SQLite's primary result codes that plainReason() tells apart (sqlite3.h stays in
 // pref_database.cpp).
 constexpr int SQLITE_BUSY_CODE = 5;
+constexpr int SQLITE_IOERR_CODE = 10;
 constexpr int SQLITE_FULL_CODE = 13;
 
 // Commit queues reserve this many slots up front so that ordinary frames never grow them.
@@ -91,7 +92,7 @@ struct PrefStore::Impl {
         queue.push_back(&node);
     }
 
-    void attach(const std::filesystem::path& path);
+    void attach(const std::filesystem::path& path, const char* vfs);
     void load(PrefDatabase& database);
     void report(PrefProblem problem) {
         for (const PrefProblem& p : problems)
@@ -143,7 +144,7 @@ void PrefStore::Impl::load(PrefDatabase& database) {
     });
 }
 
-void PrefStore::Impl::attach(const std::filesystem::path& path) {
+void PrefStore::Impl::attach(const std::filesystem::path& path, const char* vfs) {
     const std::string name = path.string();
     const std::string inMemory = "; preferences stay in memory for this run";
     if (path.empty()) {
@@ -190,7 +191,7 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
 
     // A second round only after a corrupt file was moved aside.
     for (int round = 0; round < 2; ++round) {
-        PrefDatabase::Opened opened = PrefDatabase::open(path);
+        PrefDatabase::Opened opened = PrefDatabase::open(path, vfs);
         switch (opened.status) {
         case PrefDatabase::Status::Ready:
             load(*opened.db);
@@ -202,7 +203,10 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
             Log::error("prefs: " + name + " is read-only" +
                        (opened.reason.empty() ? "" : " (" + opened.reason + ")") +
                        ": it was read, but changes made in this run will not be saved");
-            cannotSaveBecause(plainReason(path, opened.code, EROFS));
+            // Read back after an I/O error (a failed write or sync while setting it up),
+            // the file is not read-only: say that it cannot be written.
+            cannotSaveBecause(
+                plainReason(path, opened.code, opened.code == SQLITE_IOERR_CODE ? 0 : EROFS));
             return;
         case PrefDatabase::Status::Unusable:
             Log::error("prefs: cannot use " + name + ": " + opened.reason + inMemory);
@@ -241,9 +245,9 @@ void PrefStore::Impl::attach(const std::filesystem::path& path) {
 
 PrefStore::PrefStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file) {
+std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file, const char* vfs) {
     auto impl = std::make_unique<Impl>();
-    impl->attach(file);
+    impl->attach(file, vfs);
     return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
 }
 

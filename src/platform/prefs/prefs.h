@@ -73,7 +73,9 @@ public:
     // left untouched and the store runs in memory only for this launch, as does a save
     // that another open store holds (inUseElsewhere(), an InUse problem). Either way an
     // error is logged and problems() holds a CannotSave or an InUse.
-    static std::unique_ptr<PrefStore> open(const std::filesystem::path& file);
+    // `vfs` names the SQLite VFS for the file (nullptr: the default); for fault tests.
+    static std::unique_ptr<PrefStore> open(const std::filesystem::path& file,
+                                           const char* vfs = nullptr);
     // A store with no file: commit() only clears the queue. For tests and tools.
     static std::unique_ptr<PrefStore> inMemory();
 
