@@ -58,6 +58,15 @@ bool advancesFrom(const LevelCatalogue& catalogue, int mode, int level) {
     return level <= lastLevel(catalogue, mode);
 }
 
+// Self-creative and licence levels, next and replayed alike, are played in their mode's one
+// scene while a level is left; past the last, the garage.
+namespace {
+std::string_view ownModeScene(int mode, int level, int last) {
+    if (level > last) return sceneNames::Garage;
+    return mode == 2 ? sceneNames::SelfCreativeMode : sceneNames::LicenseMode;
+}
+} // namespace
+
 std::string_view nextLevelScene(const LevelCatalogue& catalogue, int mode, int level) {
     const int last = lastLevel(catalogue, mode);
     switch (mode) {
@@ -72,9 +81,8 @@ std::string_view nextLevelScene(const LevelCatalogue& catalogue, int mode, int l
         if (level >= 0) return sceneNames::CarParking;
         break;
     case 2:
-        return level <= last ? sceneNames::SelfCreativeMode : sceneNames::Garage;
     case 3:
-        return level <= last ? sceneNames::LicenseMode : sceneNames::Garage;
+        return ownModeScene(mode, level, last);
     default:
         break;
     }
@@ -99,9 +107,8 @@ std::string_view restartScene(const LevelCatalogue& catalogue, int mode, int lev
             return atTheAirport(catalogue, level) ? sceneNames::Airport : sceneNames::CarParking;
         break;
     case 2:
-        return level <= last ? sceneNames::SelfCreativeMode : sceneNames::Garage;
     case 3:
-        return level <= last ? sceneNames::LicenseMode : sceneNames::Garage;
+        return ownModeScene(mode, level, last);
     default:
         break;
     }

@@ -54,6 +54,16 @@ void registerFixture(Engine& e, int& clicks) {
         });
 }
 
+// A quiet headless run of the fixture scene on `data`.
+RunOptions fixtureRun(const fs::path& data) {
+    RunOptions options;
+    options.dataDir = data;
+    options.scene = "Fixture";
+    options.headless = true;
+    options.quiet = true;
+    return options;
+}
+
 TEST(StoreNotice, ShowsOnceAtTheTopAndTakesTapsOnlyOnItself) {
     for (const NoticeCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -63,12 +73,7 @@ TEST(StoreNotice, ShowsOnceAtTheTopAndTakesTapsOnlyOnItself) {
         c.make(dir / "data");
         {
             LogCapture log;
-            RunOptions options;
-            options.dataDir = dir / "data";
-            options.scene = "Fixture";
-            options.headless = true;
-            options.quiet = true;
-            options.quiet = true;
+            const RunOptions options = fixtureRun(dir / "data");
             Game game(options, Settings{});
             int clicks = 0;
             registerFixture(game.engine(), clicks);
@@ -123,12 +128,7 @@ TEST(StoreNotice, HidesByItselfAfterItsTime) {
     kCases[0].make(dir / "data");
     {
         LogCapture log;
-        RunOptions options;
-        options.dataDir = dir / "data";
-        options.scene = "Fixture";
-        options.headless = true;
-        options.quiet = true;
-        Game game(options, Settings{});
+        Game game(fixtureRun(dir / "data"), Settings{});
         int clicks = 0;
         registerFixture(game.engine(), clicks);
         ASSERT_TRUE(game.start());

@@ -44,7 +44,7 @@ namespace {
 
 // One period of an instrument's partials, for one lookup a sample however many
 // partials it has.
-class Wavetable {
+class Wavetable : public PeriodTable<2048> {
 public:
     explicit Wavetable(const std::array<float, 8>& partials) {
         const SineTable& s = sine();
@@ -55,18 +55,6 @@ public:
             table_[std::size_t(i)] = v;
         }
     }
-    float operator()(double cycles) const {
-        const double f = cycles * kSize;
-        long long whole = (long long)f;
-        if (f < double(whole)) --whole;
-        const float t = float(f - double(whole));
-        const std::size_t i = std::size_t(whole & (kSize - 1));
-        return table_[i] + (table_[i + 1] - table_[i]) * t;
-    }
-
-private:
-    static constexpr int kSize = 2048;
-    std::array<float, kSize + 1> table_{};
 };
 
 } // namespace

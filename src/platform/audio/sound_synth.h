@@ -54,10 +54,11 @@ namespace synth {
 
 inline constexpr double kTau = 6.283185307179586;
 
-// sin(2 pi x) for x in cycles, from a table: music renders millions of partials.
-class SineTable {
+// One period of a waveform in a table of Size steps (a power of two), read at x cycles with
+// linear interpolation; x wraps to its period.
+template <int Size>
+class PeriodTable {
 public:
-    SineTable();
     float operator()(double cycles) const {
         // No std::floor: on a baseline x86-64 build it is a library call per lookup.
         const double f = cycles * kSize;
@@ -68,9 +69,15 @@ public:
         return table_[i] + (table_[i + 1] - table_[i]) * t;
     }
 
-private:
-    static constexpr int kSize = 4096;
-    std::array<float, kSize + 1> table_{};
+protected:
+    static constexpr int kSize = Size;
+    std::array<float, kSize + 1> table_{}; // the last entry repeats the first
+};
+
+// sin(2 pi x) for x in cycles, from a table: music renders millions of partials.
+class SineTable : public PeriodTable<4096> {
+public:
+    SineTable();
 };
 
 // The shared table, built on first use (build it before threads read it).

@@ -164,63 +164,63 @@ bool hasChecker(const GameObject& o, RuleKind kind) {
 
 // The crossing a stop or yield sign releases is the one its entry names.
 template <class Sign>
-void expectReleases(const GameObject& o, const RuleSpec& spec) {
+void expectReleases(const GameObject& o, const RuleSpec& entry) {
     const ZebraCrossingPeople* crossing = o.getComponent<Sign>()->zebraCrossing;
-    if (spec.zebraCrossing.empty()) {
+    if (entry.zebraCrossing.empty()) {
         EXPECT_EQ(crossing, nullptr);
         return;
     }
     ASSERT_NE(crossing, nullptr);
-    EXPECT_EQ(crossing->gameObject().name, spec.zebraCrossing);
+    EXPECT_EQ(crossing->gameObject().name, entry.zebraCrossing);
 }
 
 // One built piece against the entry it was built from, in the level that is being played
 // (so that it has been activated).
-void expectBuiltAsNamed(GameObject& o, const RuleSpec& spec) {
-    ASSERT_TRUE(hasChecker(o, spec.kind));
+void expectBuiltAsNamed(GameObject& o, const RuleSpec& entry) {
+    ASSERT_TRUE(hasChecker(o, entry.kind));
     const bool ownVolume =
-        spec.kind != RuleKind::U_Turn && spec.kind != RuleKind::ZebraCrossingPeople;
-    expectAt(o, spec.volume, ownVolume);
-    switch (spec.kind) {
+        entry.kind != RuleKind::U_Turn && entry.kind != RuleKind::ZebraCrossingPeople;
+    expectAt(o, entry.volume, ownVolume);
+    switch (entry.kind) {
     case RuleKind::StopSign:
-        expectReleases<StopSign>(o, spec);
+        expectReleases<StopSign>(o, entry);
         EXPECT_EQ(o.find("Sign")->getComponent<MeshRenderer>()->material().texture, "sign_stop");
         break;
     case RuleKind::YieldSign:
-        expectReleases<YieldSign>(o, spec);
+        expectReleases<YieldSign>(o, entry);
         break;
     case RuleKind::SpeedLimitSign:
-        if (spec.limit) {
-            EXPECT_EQ(o.getComponent<SpeedLimitSign>()->speedLimit, *spec.limit);
+        if (entry.limit) {
+            EXPECT_EQ(o.getComponent<SpeedLimitSign>()->speedLimit, *entry.limit);
         }
         break;
     case RuleKind::SchoolSpeedLimit:
-        if (spec.limit) {
-            EXPECT_EQ(o.getComponent<SchoolSpeedLimit>()->schoolSpeedLimit, *spec.limit);
+        if (entry.limit) {
+            EXPECT_EQ(o.getComponent<SchoolSpeedLimit>()->schoolSpeedLimit, *entry.limit);
         }
         break;
     case RuleKind::CurveAdvisorySpeed:
-        if (spec.limit) {
-            EXPECT_EQ(o.getComponent<CurveAdvisorySpeed>()->curveSpeedLimit, *spec.limit);
+        if (entry.limit) {
+            EXPECT_EQ(o.getComponent<CurveAdvisorySpeed>()->curveSpeedLimit, *entry.limit);
         }
         break;
     case RuleKind::IndicatorChecker:
         EXPECT_EQ(o.getComponent<IndicatorChecker>()->currentIndicatorType,
-                  spec.leftTurn ? IndicatorType::LeftTurn : IndicatorType::RightTurn);
+                  entry.leftTurn ? IndicatorType::LeftTurn : IndicatorType::RightTurn);
         break;
     case RuleKind::U_Turn: {
         // The boundary and the gates are the detector's direct children.
         GameObject* boundary = o.find("Boundary");
         ASSERT_NE(boundary, nullptr);
         EXPECT_NE(boundary->getComponent<UturnBoundary>(), nullptr);
-        expectAt(*boundary, spec.volume);
+        expectAt(*boundary, entry.volume);
         const auto& gates = o.getComponent<U_Turn>()->allColliders;
-        ASSERT_EQ(gates.size(), spec.gates.size());
+        ASSERT_EQ(gates.size(), entry.gates.size());
         for (std::size_t g = 0; g < gates.size(); ++g) {
             ASSERT_NE(gates[g], nullptr);
             EXPECT_EQ(gates[g]->parent(), &o);
             EXPECT_NE(gates[g]->getComponent<U_Turn_Collider>(), nullptr);
-            expectAt(*gates[g], spec.gates[g]);
+            expectAt(*gates[g], entry.gates[g]);
             // Reset on activation: only the first gate is open.
             EXPECT_EQ(gates[g]->activeSelf(), g == 0) << "gate " << g;
         }
@@ -228,9 +228,9 @@ void expectBuiltAsNamed(GameObject& o, const RuleSpec& spec) {
     }
     case RuleKind::TrafficLightManager: {
         auto& light = *o.getComponent<TrafficLightManager>();
-        expectHalt(light.halt, spec.halt); // the light starts on green
-        if (spec.lamps) {
-            EXPECT_LT(distance(o.find("Lamps")->transform.position(), *spec.lamps), 1e-3f);
+        expectHalt(light.halt, entry.halt); // the light starts on green
+        if (entry.lamps) {
+            EXPECT_LT(distance(o.find("Lamps")->transform.position(), *entry.lamps), 1e-3f);
         }
         // Ticked once on activation: green glows through its second material.
         EXPECT_TRUE(glows(light.greenLight));
@@ -244,9 +244,9 @@ void expectBuiltAsNamed(GameObject& o, const RuleSpec& spec) {
     case RuleKind::ZebraCrossingPeople: {
         auto& crossing = *o.getComponent<ZebraCrossingPeople>();
         ASSERT_NE(crossing.people, nullptr);
-        ASSERT_EQ(crossing.people->childCount(), int(spec.people.size()));
+        ASSERT_EQ(crossing.people->childCount(), int(entry.people.size()));
         for (int i = 0; i < crossing.people->childCount(); ++i) {
-            const PedestrianSpec& walk = spec.people[std::size_t(i)];
+            const PedestrianSpec& walk = entry.people[std::size_t(i)];
             GameObject& p = *crossing.people->child(i);
             EXPECT_EQ(p.tag, "Car");
             EXPECT_LT(distance(p.transform.position(), walk.from), 1e-3f) << p.path();
@@ -261,10 +261,10 @@ void expectBuiltAsNamed(GameObject& o, const RuleSpec& spec) {
             EXPECT_NE(p.getComponent<Animator>(), nullptr);
         }
         ASSERT_NE(crossing.peopleHalt, nullptr);
-        expectAt(*crossing.peopleHalt, spec.peopleHalt);
+        expectAt(*crossing.peopleHalt, entry.peopleHalt);
         ASSERT_NE(crossing.peopleHalt->getComponent<PeopleHalt>(), nullptr);
         EXPECT_EQ(crossing.peopleHalt->getComponent<PeopleHalt>()->zebraCrossing, &crossing);
-        expectHalt(crossing.trafficHalt, spec.halt);
+        expectHalt(crossing.trafficHalt, entry.halt);
         break;
     }
     default:
@@ -290,13 +290,13 @@ TEST_F(DayRules, EveryPieceALevelNamesIsBuiltAsItsEntrySays) {
         for (std::size_t level = 0; level < levels.levels.size(); ++level) {
             play(scene.scene, scene.mode, int(level));
             frame();
-            for (const RuleSpec& spec : levels.levels[level].rules) {
+            for (const RuleSpec& entry : levels.levels[level].rules) {
                 SCOPED_TRACE(std::string(scene.scene) + " level " + std::to_string(level) + " " +
-                             spec.name);
+                             entry.name);
                 GameObject* o = engine.activeScene()->find(
-                    "Missions/Level" + std::to_string(level) + "/Rules/" + spec.name);
+                    "Missions/Level" + std::to_string(level) + "/Rules/" + entry.name);
                 ASSERT_NE(o, nullptr);
-                expectBuiltAsNamed(*o, spec);
+                expectBuiltAsNamed(*o, entry);
             }
         }
     }
