@@ -195,10 +195,22 @@ TEST_F(CliFixture, ASecondGameOnAHeldSaveRefusesAndTheFirstKeepsItsCoins) {
                 data.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    // Wait until the first game holds its lock, looking at the kernel's list of locks rather
+    // than trying the lock, which would hold it for a moment and turn the first game away. A
+    // loaded machine (the sanitizer build beside other tests) may take seconds to start it.
+    auto firstHoldsALock = [first] {
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);) {
+            std::istringstream fields(line);
+            std::string number, kind, mode, access, pid;
+            fields >> number >> kind >> mode >> access >> pid;
+            if (kind == "FLOCK" && pid == std::to_string(first)) return true;
+        }
+        return false;
+    };
     bool held = false;
-    for (int i = 0; i < 500 && !held; ++i) {
-        held = kb::StoreLock(kb::StoreLock::fileFor(data / "prefs.db")).state() ==
-               kb::StoreLock::State::InUse;
+    for (int i = 0; i < 6000 && !held; ++i) {
+        held = firstHoldsALock();
         if (!held) ::usleep(10000);
     }
     EXPECT_TRUE(held) << "the first game did not take its save";
