@@ -12,6 +12,7 @@
 #include "net/http_client.h"
 #include "net/net_system.h"
 #include "physics/physics_world.h"
+#include "play/dashboard_pictures.h"
 #include "prefs/prefs.h"
 #include "prefs/prefs_system.h"
 #include "render/null_render_backend.h"
@@ -130,6 +131,7 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     // The game's own pictures, painted by whichever renderer first shows them.
     registerSignPictures();
     registerInterfacePictures();
+    registerDashboardPictures();
     registerGameScenes(e);
     registerFlowScenes(e);
     registerGarageScene(

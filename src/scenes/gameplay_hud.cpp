@@ -16,6 +16,7 @@
 #include "flow/loading_panel.h"
 #include "menus/setting_manager.h"
 #include "modes/parking.h"
+#include "play/dashboard_pictures.h"
 #include "play/game_play_manager.h"
 #include "render/animator.h"
 #include "rules/indicator_buttons.h"
@@ -83,14 +84,21 @@ std::function<void()> onSettings(SettingManager& sm, void (SettingManager::*op)(
     };
 }
 
-// A pedal or arrow button with its caption (the label lets taps through to it).
+// A pedal or arrow button: its picture and a caption, if any, on it (the label lets taps
+// through to it).
 ControlButton& controlButton(Scene& s, GameObject* parent, std::string name, Vec2 anchor,
-                             Vec2 position, std::string caption) {
+                             Vec2 position, std::string sprite, std::string caption) {
     GameObject& o = widget(s, parent, std::move(name), anchor, position, {150, 150});
-    image(o, {1, 1, 1, 0.5f});
-    Text& text = label(s, &o, "Text", kCentre, {0, 0}, {150, 150}, std::move(caption), 34);
-    text.color = {0.1f, 0.1f, 0.12f, 0.9f};
+    image(o, {1, 1, 1, 0.9f}, std::move(sprite));
+    label(s, &o, "Text", kCentre, {0, 0}, {150, 40}, std::move(caption), 24);
     return o.addComponent<ControlButton>();
+}
+
+// A button's picture in place of its plain plate and caption (kept, empty).
+void showIcon(Button& b, std::string sprite) {
+    b.gameObject().getComponent<Image>()->color = Color::white();
+    b.gameObject().getComponent<Image>()->sprite = std::move(sprite);
+    b.gameObject().getComponentInChildren<Text>()->text.clear();
 }
 
 // =====================================================================================
@@ -105,14 +113,18 @@ HandSet buildHandSet(Scene& s, GameObject* parent, const char* name, bool rightH
     const Vec2 steerSide = rightHand ? kBottomLeft : kBottomRight;
     const float p = rightHand ? -1.0f : 1.0f; // away from the pedals' screen edge
     const float q = -p;                       // away from the steering's screen edge
-    ControlButton& gas = controlButton(s, set.root, "Gas", pedalSide, {p * 300, 130}, "GAS");
-    ControlButton& brake = controlButton(s, set.root, "Brake", pedalSide, {p * 120, 130}, "BRAKE");
-    ControlButton& left = controlButton(s, set.root, "Left", steerSide, {q * 300, 130}, "<");
-    ControlButton& right = controlButton(s, set.root, "Right", steerSide, {q * 120, 130}, ">");
+    ControlButton& gas =
+        controlButton(s, set.root, "Gas", pedalSide, {p * 300, 130}, "control_gas", "GAS");
+    ControlButton& brake =
+        controlButton(s, set.root, "Brake", pedalSide, {p * 120, 130}, "control_brake", "BRAKE");
+    ControlButton& left =
+        controlButton(s, set.root, "Left", steerSide, {q * 300, 130}, "control_steer_left", "");
+    ControlButton& right =
+        controlButton(s, set.root, "Right", steerSide, {q * 120, 130}, "control_steer_right", "");
     set.buttons = {&gas, &brake, &left, &right};
 
     GameObject& wheel = widget(s, set.root, "SteeringWheel", steerSide, {q * 220, 220}, {300, 300});
-    image(wheel, {1, 1, 1, 0.5f}, "steering_wheel");
+    image(wheel, {1, 1, 1, 0.9f}, "control_wheel"); // turned with the wheel's input
     set.wheel = &wheel.addComponent<SteeringWheel>();
 
     GameObject& stick = widget(s, set.root, "Joystick", steerSide, {q * 220, 220}, {300, 300});
@@ -128,12 +140,30 @@ void buildDrivingDisplay(Scene& s, Display& d, Dashboard& dash) {
     GameObject* root = d.root;
     GameObject& gauges = fullScreen(s, root, "Gauges");
     dash.gauges = &gauges;
-    dash.speedText = &label(s, &gauges, "Speed", kBottomRight, {-520, 80}, {200, 80}, "0", 48);
+    // The speedometer beside the steering controls: the dial, its needle, the speed's
+    // digits with their unit over the dial's lower half and the gear letter in its window.
+    const Vec2 dialAt{-560, 170};
+    const Vec2 dialSize{280, 280};
+    image(widget(s, &gauges, "Dial", kBottomRight, dialAt, dialSize), Color::white(), "dash_dial")
+        .raycastTarget = false;
+    GameObject& needle = widget(s, &gauges, "Needle", kBottomRight, dialAt, dialSize);
+    image(needle, Color::white(), "dash_needle").raycastTarget = false;
+    dash.speedNeedle = &needle;
+    dash.dialTopKmh = kDialTopKmh;
+    dash.needleZeroDegrees = kDialZeroDegrees;
+    dash.needleSweepDegrees = kDialSweepDegrees;
+    dash.speedText =
+        &label(s, &gauges, "Speed", kBottomRight, dialAt + Vec2{0, -40}, {150, 56}, "0", 44);
+    label(s, &gauges, "Unit", kBottomRight, dialAt + Vec2{0, -78}, {100, 30}, "km/h", 20).color = {
+        0.8f, 0.82f, 0.86f, 1};
+    dash.gearText =
+        &label(s, &gauges, "Gear", kBottomRight, dialAt + Vec2{0, 45}, {44, 36}, "N", 28);
 
     GameObject& buttons = fullScreen(s, root, "ControllerButtons");
     dash.controllerButtons = &buttons;
     dash.engineStartButton =
-        &button(s, &buttons, "EngineStart", kBottomRight, {-520, 200}, {160, 90}, "ENGINE", {});
+        &button(s, &buttons, "EngineStart", kBottomRight, {-790, 85}, {130, 130}, "", {});
+    showIcon(*dash.engineStartButton, "control_engine");
     dash.leftIndicatorButton =
         &button(s, &buttons, "LeftIndicator", kTop, {-140, -70}, {120, 80}, "", {});
     dash.rightIndicatorButton =
@@ -395,8 +425,9 @@ void buildLessonDescription(Scene& s, Display& d, const LevelFile& levels) {
 
 void buildPanels(Scene& s, Display& d, const LevelFile& levels) {
     GamePlayManager& gm = *d.manager;
-    button(s, d.root, "PauseButton", kTopRight, {-80, -70}, {110, 100}, "II",
-           onManager(gm, &GamePlayManager::levelPause));
+    showIcon(button(s, d.root, "PauseButton", kTopRight, {-80, -70}, {110, 100}, "II",
+                    onManager(gm, &GamePlayManager::levelPause)),
+             "control_pause");
 
     GameObject& cutsceneUi = fullScreen(s, d.root, "ParkedCutsceneUi");
     // Below the middle, clear of the indicator arrows, the parking bar, the rule strip and

@@ -1,7 +1,7 @@
 // The GL backend's UI pass: UiSystem::drawList() back to front as screen-space quads,
-// images (sprite times colour, with horizontal, vertical and radial fills) and the
-// glyphs of texts in the bundled font, batched by texture into one vertex buffer, drawn
-// over the 3D passes without depth.
+// images (sprite times colour, with horizontal, vertical and radial fills, turned by their
+// object's roll) and the glyphs of texts in the bundled font, batched by texture into one
+// vertex buffer, drawn over the 3D passes without depth.
 
 #include "core/engine.h"
 #include "render/gl_programs.h"
@@ -16,6 +16,20 @@
 #include <cstddef>
 
 namespace kb {
+
+namespace {
+
+// Turns the quad just added (its six vertices at the end of `vertices`, eight floats each)
+// by `turn` about `centre`: a dial's needle, the steering wheel. Only the positions move.
+void turnLastQuad(std::vector<float>& vertices, Quat turn, Vec2 centre) {
+    for (std::size_t i = vertices.size() - 6 * 8; i < vertices.size(); i += 8) {
+        const Vec3 p = turn.rotate({vertices[i] - centre.x, vertices[i + 1] - centre.y, 0});
+        vertices[i] = centre.x + p.x;
+        vertices[i + 1] = centre.y + p.y;
+    }
+}
+
+} // namespace
 
 void OpenGlRenderBackend::addQuad(float x0, float y0, float x1, float y1, float u0, float v0,
                                   float u1, float v1, const Color& c, unsigned texture,
@@ -65,6 +79,9 @@ void OpenGlRenderBackend::drawUi() {
             if (fill <= 0 && img.fillMethod != FillMethod::None) continue;
             addQuad(r.x, r.y, x1, y1, 0, 0, u1, v1, item.color, textureFor(img.sprite), false,
                     radial);
+            // The box stays put for layout and taps; only the picture turns.
+            if (const Quat turn = item.object->transform.localRotation(); turn != Quat{})
+                turnLastQuad(uiVertices_, turn, r.center());
         } else if (item.text && fontTexture_) {
             const float size = float(item.text->fontSize) * item.pixelScale;
             font_.layout(item.text->text, size, r, item.text->alignment, glyphs_);

@@ -10,9 +10,11 @@
 //   anchoredPosition     the pivot's offset from the pivot-weighted point of the anchor box
 //
 // The object's transform.localScale (x, y) scales the box and all its children about the
-// pivot (button pop animations). transform.localPosition and rotation are NOT used: the
-// widget's position is anchoredPosition. An object under a canvas without a RectTransform
-// fills its parent's box.
+// pivot (button pop animations). transform.localPosition is NOT used: the widget's
+// position is anchoredPosition. Its local rotation turns only its own Image's picture about
+// the box's centre (a dial's needle, the steering wheel); the box, its taps and its
+// children stay upright. An object under a canvas without a RectTransform fills its
+// parent's box.
 
 #include "core/math.h"
 #include "core/object.h"

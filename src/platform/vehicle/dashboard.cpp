@@ -1,5 +1,5 @@
-// The driving display: the speed reading of the active player car and the three
-// dashboard buttons.
+// The driving display: the speed reading, needle and gear letter of the active player car
+// and the three dashboard buttons.
 
 #include "vehicle/dashboard.h"
 
@@ -9,6 +9,7 @@
 #include "vehicle/player_vehicle.h"
 #include "vehicle/vehicle_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -74,9 +75,24 @@ void Dashboard::update() {
     refreshSpeed();
 }
 
+float Dashboard::needleRoll(float kmh) const {
+    const float top = dialTopKmh > 0 ? dialTopKmh : 1.0f;
+    return needleZeroDegrees - needleSweepDegrees * std::clamp(kmh / top, 0.0f, 1.0f);
+}
+
+char Dashboard::gearOf(const VehicleController* car) {
+    if (!car || !car->engineRunning()) return 'N';
+    return car->inReverse() ? 'R' : 'D';
+}
+
 void Dashboard::refreshSpeed() {
     const VehicleController* car = PlayerVehicle::active();
     speedReading_ = car ? car->speedKmh() : 0.0f;
+    if (speedNeedle) speedNeedle->transform.setLocalEulerAngles({0, 0, needleRoll(speedReading_)});
+    if (const char gear = gearOf(car); gearText && gear != shownGear_) {
+        shownGear_ = gear;
+        gearText->text.assign(1, gear); // one letter: no allocation
+    }
     if (!speedText) return;
     const int whole = int(std::lround(speedReading_));
     if (whole == shownSpeed_) return; // rewrite (and allocate) only on a change

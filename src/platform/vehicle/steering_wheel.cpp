@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "ui/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kb {
@@ -24,8 +25,15 @@ void SteeringWheel::applyAngle(float wheelDegrees) {
     const float limit = maximumSteeringAngle > 0 ? maximumSteeringAngle : 1.0f;
     wheelAngle_ = std::clamp(wheelDegrees, -limit, limit);
     input = wheelAngle_ / limit;
+    showInput();
+}
+
+void SteeringWheel::showInput() {
+    if (input == shownInput_) return;
+    shownInput_ = input;
+    const float limit = maximumSteeringAngle > 0 ? maximumSteeringAngle : 1.0f;
     // The graphic turns clockwise for a right turn: a negative roll about the view axis.
-    transform().setLocalEulerAngles({0, 0, -wheelAngle_});
+    transform().setLocalEulerAngles({0, 0, -std::clamp(input, -1.0f, 1.0f) * limit});
 }
 
 void SteeringWheel::reset() {
@@ -55,6 +63,7 @@ void SteeringWheel::onPointerUp(const PointerEvent& event) {
 }
 
 void SteeringWheel::update() {
+    showInput(); // also an input set from outside (the autopilot, a script's hold)
     if (held() || wheelAngle_ == 0) return;
     // Unscaled: the wheel springs back at the same pace in slow motion.
     const float step = returnSpeed * Time::unscaledDeltaTime();

@@ -2,7 +2,8 @@
 // The on-screen steering wheel: the finger turns it about the centre of its box, up to
 // maximumSteeringAngle either way; input is that turn as a fraction, -1 full left to
 // +1 full right. Released, it spins back to the middle at returnSpeed. The wheel's
-// graphic turns with it (its transform's roll).
+// graphic turns with the input (its transform's roll, input x maximumSteeringAngle
+// clockwise), however the input was set: by the finger, the autopilot or a script.
 
 #include "core/object.h"
 #include "ui/pointer_handler.h"
@@ -30,10 +31,12 @@ private:
     static constexpr int kNoPointer = -1000;
     float angleAt(Vec2 screenPoint) const; // degrees, counter-clockwise, about the centre
     void applyAngle(float wheelDegrees);
+    void showInput(); // the graphic's roll from input, written only on a change
 
     int pointer_ = kNoPointer;
     float wheelAngle_ = 0; // degrees, positive clockwise (right)
     float lastPointerAngle_ = 0;
+    float shownInput_ = 0; // the input the graphic's roll shows
 };
 
 } // namespace kb

@@ -223,6 +223,27 @@ TEST_F(OffscreenFixture, UiFillsGroupsSpritesAndText) {
     EXPECT_GT(inkBefore, ink);
 }
 
+// A dial's needle or the steering wheel: the object's roll turns its picture about the
+// box's centre (counter-clockwise for a positive roll), the box itself stays upright.
+TEST_F(OffscreenFixture, AnImagesRollTurnsItsPictureAboutItsCentre) {
+    Image* bar = nullptr;
+    draw([&](Scene& s) {
+        addCamera(s);
+        bar = &addImage(s, addCanvas(s), "Needle", Rect{70, 20, 20, 80}, Color::white());
+    });
+    EXPECT_GT(at(80, 95).r, 245); // upright: tall and thin
+    EXPECT_TRUE(isBlue(at(45, 60)));
+    bar->transform().setLocalEulerAngles({0, 0, 90});
+    redraw();
+    EXPECT_TRUE(isBlue(at(80, 95))); // lying across, about the same centre
+    EXPECT_GT(at(45, 60).r, 245);
+    EXPECT_GT(at(115, 60).r, 245);
+    bar->transform().setLocalEulerAngles({0, 0, -45}); // clockwise: the top leans right
+    redraw();
+    EXPECT_GT(at(100, 80).r, 245);
+    EXPECT_TRUE(isBlue(at(60, 80)));
+}
+
 TEST_F(OffscreenFixture, ScreenshotWritesAPngOfTheLastFrame) {
     const auto file = std::filesystem::temp_directory_path() / "kerbside-gl-shot.png";
     std::filesystem::remove(file);

@@ -26,6 +26,11 @@ struct Controls : VehicleFixture {
         for (int i = 1; i <= moves; ++i)
             ui.pointerMove(id, a + (b - a) * (float(i) / moves));
     }
+    // Where the top of the wheel's picture points, degrees clockwise from straight up.
+    float wheelBearing() const {
+        const Vec3 up = mc->steeringWheel->transform().localRotation().rotate({0, 1, 0});
+        return std::atan2(up.x, up.y) * kRadToDeg;
+    }
     bool hold(const char* control, bool held) {
         std::string error;
         auto* service = engine.service<AutomationControls>();
@@ -71,6 +76,7 @@ TEST_F(Controls, TheWheelTurnsWithTheFingerAndSpinsBackWhenLetGo) {
         ui.pointerMove(0, c + Vec2{80 * std::cos(a), 80 * std::sin(a)});
     }
     EXPECT_NEAR(mc->steeringWheel->input, 1.0f / 3, 1e-3f);
+    EXPECT_NEAR(wheelBearing(), 90, 0.1f); // the picture turned with the finger
     // Wound on past full lock it stays at 1; back the other way it goes left.
     for (int i = 1; i <= 36; ++i) {
         const float a = (0 - 10 * i) * kDegToRad;
@@ -89,6 +95,18 @@ TEST_F(Controls, TheWheelTurnsWithTheFingerAndSpinsBackWhenLetGo) {
     EXPECT_GT(mc->steeringWheel->input, -1.0f);
     step(50);
     EXPECT_EQ(mc->steeringWheel->input, 0.0f);
+    EXPECT_NEAR(wheelBearing(), 0, 0.1f);
+
+    // An input set from outside (the autopilot, a script's hold) turns the picture too:
+    // 0.5 is 135 degrees right, full left 270 degrees left (the top then points right).
+    struct Row {
+        float input, bearing;
+    };
+    for (const Row r : {Row{0.5f, 135}, Row{-1, 90}, Row{-0.25f, -67.5f}, Row{0, 0}}) {
+        mc->steeringWheel->input = r.input;
+        step();
+        EXPECT_NEAR(wheelBearing(), r.bearing, 0.1f) << "input " << r.input;
+    }
 }
 
 TEST_F(Controls, TheJoystickReadsTheOffsetInsideTheUnitDisc) {

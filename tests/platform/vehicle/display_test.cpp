@@ -1,5 +1,5 @@
 // The pieces around the car: the active player car registry, the chase camera and the
-// dashboard's speed reading and buttons.
+// dashboard's speed reading, needle, gear letter and buttons.
 
 #include "vehicle_fixture.h"
 
@@ -91,6 +91,8 @@ TEST_F(Display, TheChaseCameraSitsBehindTheCarAndGlidesAfterIt) {
 struct DashboardFixture : Display {
     Dashboard* dash = nullptr;
     Text* speed = nullptr;
+    Text* gear = nullptr;
+    GameObject* needle = nullptr;
 
     void loadDashboard(bool withCar = true) {
         load([&](Scene& s) {
@@ -106,6 +108,10 @@ struct DashboardFixture : Display {
             dash->rightIndicatorButton = button("Right", {300, 0});
             speed = &s.createObject("Speed", &canvas).addComponent<Text>();
             dash->speedText = speed;
+            gear = &s.createObject("Gear", &canvas).addComponent<Text>();
+            dash->gearText = gear;
+            needle = &addWidget(s, canvas, "Needle", {0, 0}, {200, 200});
+            dash->speedNeedle = needle;
         });
     }
     void tap(const char* path) {
@@ -160,6 +166,49 @@ TEST_F(DashboardFixture, TheSpeedReadingFollowsTheCarAndIsZeroWithoutOne) {
     EXPECT_EQ(speed->text, "0");
     tap("Dash/Start"); // no car: logged and skipped
     EXPECT_TRUE(log.contains("no active player car"));
+}
+
+// Where the needle points on screen: the direction of its picture's "up", in degrees
+// clockwise from straight up.
+float needleBearing(const GameObject& needle) {
+    const Vec3 up = needle.transform.localRotation().rotate({0, 1, 0});
+    return std::atan2(up.x, up.y) * kRadToDeg;
+}
+
+TEST_F(DashboardFixture, TheNeedleSweepsWithTheSpeedAndTheGearLetterFollowsTheCar) {
+    loadDashboard();
+    // The dial's calibration: 0 km/h 135 degrees left of straight up, clockwise over 270
+    // degrees to its top (240 km/h), resting there above it.
+    struct Row {
+        float kmh, bearing;
+    };
+    for (const Row r : {Row{0, -135}, Row{120, 0}, Row{180, 67.5f}, Row{240, 135}, Row{400, 135}})
+        EXPECT_NEAR(-dash->needleRoll(r.kmh), r.bearing, 1e-3f) << r.kmh << " km/h";
+
+    step();
+    EXPECT_EQ(gear->text, "N"); // the engine is off
+    EXPECT_NEAR(needleBearing(*needle), -135, 0.01f);
+    car->externalInput = true;
+    car->startEngine();
+    car->input.throttle = 1;
+    seconds(3);
+    EXPECT_EQ(gear->text, "D");
+    ASSERT_GT(car->speedKmh(), 20.0f);
+    EXPECT_NEAR(needleBearing(*needle), -135 + 270 * car->speedKmh() / 240, 0.5f);
+
+    // Stopped, the brake held selects reverse; gas at rest selects forward again.
+    car->input = {0, 1, 0};
+    seconds(6);
+    EXPECT_EQ(gear->text, "R");
+    EXPECT_LT(car->direction(), 0);
+    car->input = {1, 0, 0};
+    seconds(3);
+    EXPECT_EQ(gear->text, "D");
+
+    engine.destroy(car->gameObject());
+    step(2);
+    EXPECT_EQ(gear->text, "N");
+    EXPECT_NEAR(needleBearing(*needle), -135, 0.01f);
 }
 
 TEST_F(DashboardFixture, UnloadingTheSceneLeavesNoDanglingListener) {
