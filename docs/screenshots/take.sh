@@ -50,6 +50,17 @@ for size in 1280x720 2400x1080; do
     "load \"License Mode\"" "autopilot on" "wait 8"
   shot night-drive "$size" "--night" "set pref float Mode 0" "set pref float selectedLevel 0" \
     "load Day" "autopilot on" "wait 12"
+  # A close view of the dashboard: lesson 2 with the steering wheel control, in a turn. The
+  # controls hold to the bottom-right corner: cut the 1000 x 420 canvas units there out
+  # (a canvas unit is sqrt(width / 1920 * height / 1080) pixels).
+  shot dashboard-full "$size" "" "set pref int FirstRun 1" "set pref int FirstRunSet 1" \
+    "set pref int Controls 1" "set pref float Mode 0" "set pref float selectedLevel 1" \
+    "load Day" "autopilot on" "wait 7.5"
+  read -r w h cw ch < <(echo "${size/x/ }" |
+    awk '{ s = sqrt($1 / 1920 * $2 / 1080); print $1, $2, int(1000 * s), int(420 * s) }')
+  python3 docs/screenshots/crop_png.py "$out/dashboard-full-$size.png" "$out/dashboard-$size.png" \
+    $((w - cw)) $((h - ch)) "$cw" "$ch"
+  rm "$out/dashboard-full-$size.png"
 done
 cp "$out/day-drive-1280x720.png" "$out/day-drive.png"
 echo "screenshots in $out"
