@@ -425,7 +425,7 @@ void buildLessonDescription(Scene& s, Display& d, const LevelFile& levels) {
 
 void buildPanels(Scene& s, Display& d, const LevelFile& levels) {
     GamePlayManager& gm = *d.manager;
-    showIcon(button(s, d.root, "PauseButton", kTopRight, {-80, -70}, {110, 100}, "II",
+    showIcon(button(s, d.root, "PauseButton", kTopRight, {-80, -70}, {110, 100}, "",
                     onManager(gm, &GamePlayManager::levelPause)),
              "control_pause");
 
