@@ -26,6 +26,8 @@ inline const std::map<std::string, std::set<std::string>> kPlatformRows = {
     {"text", {"core"}},
     {"prefs", {"core", "text"}},
     {"net", {"core"}},
+    {"remote", {"core", "net"}},
+    {"analytics", {"core", "net"}},
     {"device", {"core"}},
     {"physics", {"core"}},
     {"path", {"core"}},
