@@ -40,17 +40,18 @@ const char* const kSchema = "PRAGMA journal_mode=WAL;"
                             "CREATE TABLE IF NOT EXISTS events("
                             "id INTEGER PRIMARY KEY AUTOINCREMENT,"
                             "at REAL NOT NULL,"
+                            "name TEXT NOT NULL,"
                             "body TEXT NOT NULL);";
 
 } // namespace
 
 struct Analytics::Db {
     sqlite3* db = nullptr;
-    Statement insert, batch, remove, oldest, dropOldest;
+    Statement insert, batch, remove, oldest, dropOldest, names;
 
     ~Db() {
         // Every statement goes before the connection closes.
-        for (Statement* s : {&insert, &batch, &remove, &oldest, &dropOldest}) {
+        for (Statement* s : {&insert, &batch, &remove, &oldest, &dropOldest, &names}) {
             sqlite3_finalize(s->handle);
             s->handle = nullptr;
         }
@@ -78,7 +79,8 @@ struct Analytics::Db {
     bool open(const std::string& name, std::string& why) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK || !exec(kSchema) ||
-            !prepare(insert, "INSERT INTO events(at, body) VALUES(?1, ?2)") ||
+            !prepare(insert, "INSERT INTO events(at, name, body) VALUES(?1, ?2, ?3)") ||
+            !prepare(names, "SELECT name FROM events ORDER BY id") ||
             !prepare(batch, "SELECT id, body FROM events ORDER BY id LIMIT ?1") ||
             !prepare(remove, "DELETE FROM events WHERE id BETWEEN ?1 AND ?2") ||
             !prepare(oldest, "SELECT id, at FROM events ORDER BY id LIMIT 1") ||
@@ -223,6 +225,25 @@ void Analytics::resource(ResourceFlow flow, std::string_view currency, float amo
     e.c = itemId;
 }
 
+void Analytics::nameOf(const Event& e, std::string& out) {
+    out.clear();
+    if (e.kind == 2) {
+        out += kFlowNames[e.code];
+        out += ':';
+        out += e.a;
+        out += ':';
+        out += e.b;
+        return;
+    }
+    out += e.a;
+    if (e.kind != 1) return;
+    for (const std::string* level : {&e.b, &e.c}) {
+        if (level->empty()) continue;
+        out += ':';
+        out += *level;
+    }
+}
+
 void Analytics::appendJson(const Event& e, std::string& out) const {
     out += "{\"session\":\"";
     out += session_;
@@ -235,9 +256,8 @@ void Analytics::appendJson(const Event& e, std::string& out) const {
         out += ",\"kind\":\"progression\",\"status\":\"";
         out += kStatusNames[e.code];
         out += "\",\"name\":";
-        std::string name(e.a);
-        for (const std::string* level : {&e.b, &e.c})
-            if (!level->empty()) name += ":" + *level;
+        std::string name;
+        nameOf(e, name);
         appendString(out, name);
         out += ",\"levels\":[";
         appendString(out, e.a);
@@ -283,8 +303,10 @@ bool Analytics::commit() {
     for (const Event& e : logged_) {
         scratch_.clear();
         appendJson(e, scratch_);
+        nameOf(e, name_);
         sqlite3_bind_double(insert, 1, e.at);
-        sqlite3_bind_text(insert, 2, scratch_.data(), int(scratch_.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, name_.data(), int(name_.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, scratch_.data(), int(scratch_.size()), SQLITE_STATIC);
         const int rc = sqlite3_step(insert);
         sqlite3_reset(insert);
         if (rc != SQLITE_DONE) {
@@ -432,6 +454,23 @@ std::vector<std::string> Analytics::queuedEvents(int limit) const {
         out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
                          std::size_t(sqlite3_column_bytes(s, 1)));
     sqlite3_reset(s);
+    return out;
+}
+
+std::vector<std::string> Analytics::eventNames() const {
+    std::vector<std::string> out;
+    if (db_) {
+        sqlite3_stmt* s = db_->names.handle;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                             std::size_t(sqlite3_column_bytes(s, 0)));
+        sqlite3_reset(s);
+    }
+    std::string name;
+    for (const Event& e : logged_) {
+        nameOf(e, name);
+        out.push_back(name);
+    }
     return out;
 }
 

@@ -87,6 +87,9 @@ public:
     bool sending() const { return inFlight_; }
     // The committed events as JSON objects, oldest first; at most `limit`.
     std::vector<std::string> queuedEvents(int limit) const;
+    // The names of every queued and logged event, oldest first: a design event's name, a
+    // progression's levels joined by ':', a resource's "Flow:currency:itemType".
+    std::vector<std::string> eventNames() const;
     // Forms the upload body of the oldest batch (without sending it); the benchmark's.
     std::string batchBody() const;
 
@@ -104,6 +107,7 @@ private:
     struct Db;
 
     Event& next(std::uint8_t kind);
+    static void nameOf(const Event& e, std::string& out);
     void appendJson(const Event& e, std::string& out) const;
     double now() const;
     bool uploadAllowed() const;
@@ -121,6 +125,7 @@ private:
     std::int64_t seq_ = 0;
     std::vector<Event> logged_;
     std::string scratch_;
+    std::string name_;
     std::int64_t queued_ = 0;
     std::int64_t lastIdBeforeRun_ = 0;
     double oldestAt_ = 0; // when the oldest queued event was logged

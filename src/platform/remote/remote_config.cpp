@@ -147,6 +147,7 @@ void RemoteConfig::fetch(Completed onDone) {
         deliverAtFrameStart_ = true;
         return;
     }
+    Log::info("remote: fetching the configuration from " + loggableUrl(settings_.url));
     HttpRequest request{.url = settings_.url,
                         .timeoutSeconds = settings_.timeoutSeconds,
                         .maxResponseBytes = settings_.maxBytes,
