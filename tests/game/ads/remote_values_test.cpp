@@ -2,6 +2,8 @@
 // the fixed values of a default or cached configuration, the analytics events with their
 // names as the collector sees them, and the set-up that the splash makes and keeps.
 
+#include "support/loopback_server.h"
+
 #include "ads/ads_linker.h"
 #include "ads/remote_values.h"
 #include "analytics/analytics.h"
@@ -379,6 +381,40 @@ TEST(AdsSetUp, TheSplashMakesItOnceAndItOutlivesSceneLoads) {
     ASSERT_NE(analytics, nullptr);
     EXPECT_EQ(analytics->queued(), 1);
     EXPECT_EQ(analytics->batchBody().find("Zebulon"), std::string::npos);
+}
+
+// The game's own wiring of the analytics client: nothing leaves before the privacy notice
+// was accepted, and what leaves then holds nothing of the player.
+TEST(AdsSetUp, TheGameSendsNothingBeforeConsentAndNoPlayerNameAfter) {
+    LogCapture log;
+    test::LoopbackServer collector;
+    collector.route("/collect", test::LoopbackReply{200, ""});
+    Settings settings;
+    settings.analyticsUrl = collector.url("/collect");
+    RunOptions options;
+    Game game{options, settings};
+    game.prefs().setString(keys::PlayerName, "Zebulon Quince");
+    game.prefs().setInt(keys::Privacy, 0);
+    ASSERT_TRUE(game.start());
+    game.frame();
+    ASSERT_TRUE(RemoteValues::Instance);
+    for (int i = 0; i < 50; ++i) // a whole batch: due at once
+        RemoteValues::Instance->LogGameStart();
+    for (int i = 0; i < 30; ++i)
+        game.frame();
+    EXPECT_FALSE(collector.waitForRequests(1, 0.3));
+    EXPECT_EQ(collector.requests(), 0);
+
+    game.prefs().setInt(keys::Privacy, 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (collector.requests() == 0 && std::chrono::steady_clock::now() < deadline) {
+        game.frame();
+        collector.waitForRequests(1, 0.01);
+    }
+    ASSERT_EQ(collector.requests(), 1);
+    const std::string body = collector.log().at(0).body;
+    EXPECT_EQ(json::parse(body).at("events").size(), 50u);
+    EXPECT_EQ(body.find("Zebulon"), std::string::npos);
 }
 
 } // namespace
