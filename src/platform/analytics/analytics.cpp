@@ -294,11 +294,7 @@ bool Analytics::commit() {
         logged_.clear();
         return false;
     }
-    if (!db_->exec("BEGIN IMMEDIATE")) {
-        Log::warning("analytics: cannot commit " + std::to_string(logged_.size()) + " events (" +
-                     db_->error() + "); retried at the next frame");
-        return false;
-    }
+    if (!db_->exec("BEGIN IMMEDIATE")) return commitFailed();
     sqlite3_stmt* insert = db_->insert.handle;
     for (const Event& e : logged_) {
         scratch_.clear();
@@ -310,23 +306,35 @@ bool Analytics::commit() {
         const int rc = sqlite3_step(insert);
         sqlite3_reset(insert);
         if (rc != SQLITE_DONE) {
-            Log::warning("analytics: cannot commit " + std::to_string(logged_.size()) +
-                         " events (" + db_->error() + "); retried at the next frame");
+            commitFailed();
             db_->exec("ROLLBACK");
             return false;
         }
     }
     if (!db_->exec("COMMIT")) {
-        Log::warning("analytics: cannot commit " + std::to_string(logged_.size()) + " events (" +
-                     db_->error() + "); retried at the next frame");
+        commitFailed();
         db_->exec("ROLLBACK");
         return false;
     }
+    if (commitFailing_) Log::info("analytics: the queue commits again");
+    commitFailing_ = false;
     if (queued_ == 0) oldestAt_ = logged_.front().at;
     queued_ += std::int64_t(logged_.size());
     logged_.clear();
     dropOverCap();
     return true;
+}
+
+bool Analytics::commitFailed() {
+    // One line per failing stretch, not one a frame; the events wait in memory, the
+    // oldest going first beyond the cap.
+    if (!commitFailing_)
+        Log::warning("analytics: cannot commit " + std::to_string(logged_.size()) + " events (" +
+                     db_->error() + "); retried every frame");
+    commitFailing_ = true;
+    const auto cap = std::size_t(std::max(1, settings_.localCap));
+    if (logged_.size() > cap) logged_.erase(logged_.begin(), logged_.end() - std::ptrdiff_t(cap));
+    return false;
 }
 
 void Analytics::dropOverCap() {

@@ -115,6 +115,7 @@ private:
     void send();
     void answered(bool delivered, std::int64_t firstId, std::int64_t lastId,
                   const std::string& why);
+    bool commitFailed(); // always false
     void dropOverCap();
     void refreshOldest();
 
@@ -132,6 +133,7 @@ private:
     bool inFlight_ = false;
     double retryDelay_ = 0;
     double nextAttemptAt_ = 0;
+    bool commitFailing_ = false;
     std::uint64_t request_ = 0; // the batch in flight, cancelled with this client
 };
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -246,6 +247,28 @@ TEST_F(AnalyticsFixture, TheLocalLogKeepsTheNewestTenThousand) {
     EXPECT_EQ(a.queued(), 10000);
     EXPECT_TRUE(log.contains("the 50 oldest were dropped")) << log.text();
     EXPECT_EQ(json::parse(a.queuedEvents(1).at(0)).at("name"), "E51");
+}
+
+// Another writer holding the file: the frames' commits fail, said once, and the events wait
+// in memory until the file is free again; then they are committed whole and in order.
+TEST_F(AnalyticsFixture, ACommitThatCannotWriteKeepsTheEventsForTheNextFrame) {
+    Analytics a(nullptr, settings(""));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "analytics.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int frame = 1; frame <= 5; ++frame) {
+        a.design("Held_" + std::to_string(frame));
+        EXPECT_FALSE(a.commit());
+    }
+    EXPECT_EQ(a.logged(), 5u);
+    EXPECT_EQ(a.queued(), 0);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1) << log.text();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(a.commit());
+    EXPECT_TRUE(log.contains("commits again")) << log.text();
+    EXPECT_EQ(a.eventNames(),
+              (std::vector<std::string>{"Held_1", "Held_2", "Held_3", "Held_4", "Held_5"}));
 }
 
 TEST_F(AnalyticsFixture, AQueueThatCannotBeOpenedKeepsTheRunsEventsInMemory) {
