@@ -2,6 +2,7 @@
 
 #include "app/autopilot.h"
 
+#include "analytics/analytics.h"
 #include "audio/audio_system.h"
 #include "audio/null_audio_backend.h"
 #include "core/core.h"
@@ -15,6 +16,7 @@
 #include "play/dashboard_pictures.h"
 #include "prefs/prefs.h"
 #include "prefs/prefs_system.h"
+#include "remote/remote_config.h"
 #include "render/null_render_backend.h"
 #include "render/render_system.h"
 #include "rules/sign_pictures.h"
@@ -67,6 +69,8 @@ struct Game::Parts {
     PrefsCommitSystem prefsCommit{*store};
     HttpClient http;
     NetSystem net{http};
+    std::unique_ptr<RemoteConfig> remote; // the run's one fetch of remoteConfigUrl
+    std::unique_ptr<Analytics> analytics; // the event queue, committed with the store
     Device device;
     UiSystem ui{engine};
     TweenSystem tweens{engine};
@@ -114,7 +118,24 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     Parts& p = *parts_;
 
     Engine& e = p.engine;
+    const auto inData = [&](const char* name) {
+        return options.dataDir.empty() ? std::filesystem::path() : options.dataDir / name;
+    };
+    p.remote = std::make_unique<RemoteConfig>(
+        p.http, RemoteConfigSettings{.url = settings.remoteConfigUrl,
+                                     .cacheFile = inData("remote-config.json")});
+    PrefStore* store = p.store.get();
+    p.analytics = std::make_unique<Analytics>(
+        &p.http,
+        AnalyticsSettings{.file = inData("analytics.db"),
+                          .url = settings.analyticsUrl,
+                          .uploadAllowed = [store] { return store->getInt(keys::Privacy) != 0; },
+                          .clock = {}});
     e.addSystem(p.net);
+    e.addSystem(*p.remote);
+    e.setService<RemoteConfig>(p.remote.get());
+    e.addSystem(*p.analytics);
+    e.setService<Analytics>(p.analytics.get());
     e.addSystem(p.physics);
     e.setService<PhysicsWorld>(&p.physics);
     e.addSystem(p.prefsCommit);
@@ -133,7 +154,10 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     registerInterfacePictures();
     registerDashboardPictures();
     registerGameScenes(e);
-    registerFlowScenes(e);
+    registerFlowScenes(
+        e, {settings.privacyPolicyUrl, settings.storeDetailsUrl.empty()
+                                           ? std::string()
+                                           : settings.storeDetailsUrl + settings.applicationId});
     registerGarageScene(
         e, {settings.privacyPolicyUrl, settings.moreAppsUrl, settings.storeDetailsUrl});
     Log::info(
@@ -148,7 +172,11 @@ Game::~Game() {
     p.store->commit();
     p.engine.removeSystem(p.prefsCommit);
     p.engine.removeSystem(p.physics);
+    p.engine.removeSystem(*p.analytics);
+    p.engine.removeSystem(*p.remote);
     p.engine.removeSystem(p.net);
+    p.analytics.reset(); // commits what the last frame logged
+    p.remote.reset();
     parts_.reset();
     log_.reset();
 }

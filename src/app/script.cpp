@@ -140,10 +140,15 @@ struct LineParser {
         } else if (cmd == "autopilot") {
             c.kind = ScriptCommandKind::Autopilot;
             return words(2, "autopilot on|off") && boolean(w[1], "on", "off");
+        } else if (cmd == "until" && w.size() > 1 && w[1] == "remote") {
+            c.kind = ScriptCommandKind::UntilRemote;
+            if (!words(3, "until remote SECONDS")) return false;
+            return seconds(w[2]);
         } else if (cmd == "until") {
             c.kind = ScriptCommandKind::UntilScene;
             if (!words(4, "until scene NAME SECONDS")) return false;
-            if (w[1] != "scene") return fail("expected: until scene NAME SECONDS");
+            if (w[1] != "scene")
+                return fail("expected: until scene NAME SECONDS or until remote SECONDS");
             c.target = w[2];
             return seconds(w[3]);
         } else if (cmd == "expect") {
@@ -187,8 +192,12 @@ struct LineParser {
             if (!words(4, "expect active PATH|Class.field true|false")) return false;
             c.target = w[2];
             return boolean(w[3], "true", "false");
+        } else if (what == "events") {
+            c.kind = ScriptCommandKind::ExpectEvents;
+            if (w.size() < 3) return fail("expected: expect events NAME...");
+            c.args.assign(w.begin() + 2, w.end());
         } else {
-            return fail("expected: expect scene|pref|field|active ...");
+            return fail("expected: expect scene|pref|field|active|events ...");
         }
         return true;
     }

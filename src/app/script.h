@@ -21,10 +21,12 @@ enum class ScriptCommandKind {
     Hold,         // hold gas|brake|left|right SECONDS
     Autopilot,    // autopilot on|off
     UntilScene,   // until scene NAME SECONDS
+    UntilRemote,  // until remote SECONDS (the remote configuration's fetch completed)
     ExpectScene,  // expect scene NAME
     ExpectPref,   // expect pref KEY VALUE (compared in the key's stored type)
     ExpectField,  // expect field Class.field VALUE (an object field: its path or the text it shows)
     ExpectActive, // expect active PATH|Class.field true|false
+    ExpectEvents, // expect events NAME... (the analytics queue's names, oldest first)
     SetPref,      // set pref int|float|string KEY VALUE (a game key only with its own type)
     SetDate,      // set date YYYY-MM-DD
     Screenshot,   // screenshot FILE.png

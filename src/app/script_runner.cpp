@@ -8,9 +8,12 @@
 
 #include "app/script_runner.h"
 
+#include "analytics/analytics.h"
 #include "app/game.h"
 #include "core/core.h"
+#include "net/http_client.h"
 #include "prefs/prefs.h"
+#include "remote/remote_config.h"
 #include "render/render_backend.h"
 #include "scenes/scenes.h"
 #include "state/keys.h"
@@ -326,6 +329,28 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
         return true;
     }
 
+    case ScriptCommandKind::UntilRemote: {
+        const RemoteConfig* remote = engine.service<RemoteConfig>();
+        HttpClient* http = engine.service<HttpClient>();
+        if (!remote) {
+            failure = "this run has no remote configuration";
+            return false;
+        }
+        const double until = engine.clock().unscaledTime + c.seconds;
+        while (!remote->completed()) {
+            if (engine.clock().unscaledTime + kTimeEpsilon >= until) {
+                failure = "the remote configuration did not arrive within " +
+                          formatDefault(c.seconds) + " s";
+                return false;
+            }
+            // Headless frames outrun the network: each waits for an answer in real time
+            // (a tenth of a second at most), so the outcome does not hang on the machine's speed.
+            if (http && http->pending() > 0) http->waitForAnswer(0.1);
+            game_.frame();
+        }
+        return true;
+    }
+
     case ScriptCommandKind::ExpectScene:
         if (sceneName() == c.target) return true;
         failure = "expected scene " + c.target + ", found " + sceneName();
@@ -386,6 +411,24 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string& failure) {
         if (const float* fl = std::get_if<float>(&v); fl && sameFloat(*fl, c.value)) return true;
         if (const double* d = std::get_if<double>(&v); d && sameFloat(*d, c.value)) return true;
         failure = "expected " + c.value + ", found " + found;
+        return false;
+    }
+
+    case ScriptCommandKind::ExpectEvents: {
+        const Analytics* analytics = engine.service<Analytics>();
+        if (!analytics) {
+            failure = "this run has no analytics queue";
+            return false;
+        }
+        const std::vector<std::string> names = analytics->eventNames();
+        if (names == c.args) return true;
+        auto joined = [](const std::vector<std::string>& list) {
+            std::string text;
+            for (const std::string& n : list)
+                text += (text.empty() ? "" : " ") + n;
+            return text.empty() ? std::string("nothing") : text;
+        };
+        failure = "expected events " + joined(c.args) + "; the queue holds " + joined(names);
         return false;
     }
 

@@ -255,6 +255,15 @@ bool loadSettings(const std::filesystem::path& file, Settings& s, DataError& err
     }
     read(j, "launchBrowser", s.launchBrowser);
     read(j, "remoteConfigUrl", s.remoteConfigUrl);
+    // "file:answer.json" (no slashes) names a file beside the settings file, so that a
+    // settings file in the source tree can point at its answer wherever the tree is.
+    if (startsWithNoCase(s.remoteConfigUrl, "file:") &&
+        !startsWithNoCase(s.remoteConfigUrl, "file:/") && s.remoteConfigUrl.size() > 5) {
+        std::error_code ec;
+        const auto folder = std::filesystem::absolute(file, ec).parent_path();
+        s.remoteConfigUrl =
+            "file://" + (folder / s.remoteConfigUrl.substr(5)).lexically_normal().string();
+    }
     read(j, "analyticsUrl", s.analyticsUrl);
     read(j, "privacyPolicyUrl", s.privacyPolicyUrl);
     read(j, "moreAppsUrl", s.moreAppsUrl);

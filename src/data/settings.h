@@ -18,7 +18,8 @@ struct Settings {
     // Addresses (empty: not used). Each is checked at load: the link buttons and
     // analyticsUrl take http:// and https:// addresses with a host and no user name or
     // password; remoteConfigUrl takes those, or a file:// address of a file inside
-    // remoteConfigFolder(). A refused address is logged with its key and left empty.
+    // remoteConfigFolder() ("file:NAME", without slashes, names a file beside the settings
+    // file). A refused address is logged with its key and left empty.
     std::string remoteConfigUrl;
     std::string analyticsUrl;
     // The garage's link buttons: the privacy policy, the developer's store page and the

@@ -1,5 +1,7 @@
 #include "flow/level_map.h"
 
+#include "ads/remote_values.h"
+
 #include "flow/mission.h"
 #include "flow/scale_ui.h"
 #include "menus/audio_manager.h"
@@ -203,9 +205,12 @@ void LevelMap::Drive() {
     }
     // Chosen on the map: the garage's loading panel shows the lesson description.
     prefs().setInt(keys::IsFromGarage, 1);
-    Log::info(std::string(className()) + ": no RemoteValues; LogModeNSelectedLevel(" +
-              std::to_string(int(prefs().getFloat(keys::Mode) + 1)) + ", " +
-              std::to_string(selected + 1) + ") skipped");
+    const int modeNumber = int(prefs().getFloat(keys::Mode) + 1);
+    if (RemoteValues* r = RemoteValues::Instance.get())
+        r->LogModeNSelectedLevel(modeNumber, selected + 1);
+    else
+        Log::info(std::string(className()) + ": no RemoteValues; LogModeNSelectedLevel(" +
+                  std::to_string(modeNumber) + ", " + std::to_string(selected + 1) + ") skipped");
     if (!hub || !hub->loadingPanel) {
         Log::error(std::string(className()) +
                    ": no loading panel in the garage hub; Drive ignored");

@@ -1,5 +1,7 @@
 #include "flow/mode_selection.h"
 
+#include "ads/remote_values.h"
+
 #include "menus/audio_manager.h"
 #include "menus/ui_manager.h"
 #include "prefs/prefs.h"
@@ -30,6 +32,10 @@ UIManager* hub(std::string_view call) {
 }
 
 void logSelectedMode(int number) {
+    if (RemoteValues* r = RemoteValues::Instance.get()) {
+        r->LogSelectedMode(number);
+        return;
+    }
     Log::info("ModeSelection: no RemoteValues; LogSelectedMode(" + std::to_string(number) +
               ") skipped");
 }
@@ -159,7 +165,10 @@ void ModeSelection::back() {
 
 void ModeSelection::watchVideoToUnlockMode() {
     prefs().setFloat(keys::UnlockMode, 1);
-    // Rewarded videos come with the ad set-up; until then the offer only records the wish.
+    if (RemoteValues* r = RemoteValues::Instance.get()) {
+        r->ShowRewardedVideo();
+        return;
+    }
     Log::info("ModeSelection: no RemoteValues; ShowRewardedVideo skipped, no video can be shown");
 }
 

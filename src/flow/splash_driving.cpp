@@ -1,5 +1,6 @@
 #include "flow/splash_driving.h"
 
+#include "ads/remote_values.h"
 #include "device/device.h"
 #include "flow/loading_bar.h"
 #include "prefs/prefs.h"
@@ -20,7 +21,15 @@ KB_REGISTER(SplashDriving, KB_OP(simpleLoading), KB_OP(startLoading), KB_OP(load
             KB_OP(PrivacyPolicyLink), KB_FIELD(loading), KB_FIELD(loadingStay),
             KB_FIELD(privacyPolicyPanel), KB_FIELD(loadingPanel), KB_FIELD(splashSimple))
 
-namespace {} // namespace
+namespace {
+
+RemoteValues* remoteValues(std::string_view call) {
+    if (RemoteValues* r = RemoteValues::Instance.get()) return r;
+    Log::info("SplashDriving: no RemoteValues in this scene; " + std::string(call) + " skipped");
+    return nullptr;
+}
+
+} // namespace
 
 void SplashDriving::start() {
     loading = false;
@@ -66,8 +75,7 @@ void SplashDriving::fixedUpdate() {
 }
 
 void SplashDriving::loadScene() {
-    // RemoteValues.LogGameStart() once the remote-values facade exists.
-    Log::info("SplashDriving: no RemoteValues in this scene; LogGameStart skipped");
+    if (auto* r = remoteValues("LogGameStart")) r->LogGameStart();
     PrefStore& store = prefs();
     if (store.getFloat(keys::FirstTimeVisit) != 0) {
         engine().loadScene(sceneNames::Garage);
@@ -80,8 +88,7 @@ void SplashDriving::loadScene() {
     store.setFloat(keys::Mode, 0);
     store.setFloat(keys::SelectedLevel, 0);
     engine().loadScene(sceneNames::LessonsCutscene);
-    // RemoteValues.LogOpenFirst() once the remote-values facade exists.
-    Log::info("SplashDriving: no RemoteValues in this scene; LogOpenFirst skipped");
+    if (auto* r = remoteValues("LogOpenFirst")) r->LogOpenFirst();
 }
 
 void SplashDriving::PrivacyPolicyLink() {

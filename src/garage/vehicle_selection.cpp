@@ -1,5 +1,7 @@
 #include "garage/vehicle_selection.h"
 
+#include "ads/remote_values.h"
+
 #include "audio/audio_listener.h"
 #include "device/device.h"
 #include "garage/buy_cutscene_manager.h"
@@ -166,8 +168,11 @@ void VehicleSelection::Buy() {
         show(lockImage, false);
         buyCutscene();
         UpdateLeftRight();
-        Log::info("VehicleSelection: no RemoteValues; LogRewardEvent(" + std::to_string(price) +
-                  ", unlock_car_by_coin" + std::to_string(car) + ") skipped");
+        if (RemoteValues* r = RemoteValues::Instance.get())
+            r->LogRewardEvent(price, "unlock_car_by_coin" + std::to_string(car));
+        else
+            Log::info("VehicleSelection: no RemoteValues; LogRewardEvent(" + std::to_string(price) +
+                      ", unlock_car_by_coin" + std::to_string(car) + ") skipped");
     } else if (h) {
         show(h->notEnoughPanel, true);
     }
@@ -261,7 +266,12 @@ void VehicleSelection::play() {
                    "stays");
     }
     AudioManager::playClick();
-    Log::info("VehicleSelection: no RemoteValues; mainMenuAds and LogVehicle_Selected skipped");
+    if (RemoteValues* r = RemoteValues::Instance.get()) {
+        r->mainMenuAds();
+        r->LogVehicle_Selected();
+    } else {
+        Log::info("VehicleSelection: no RemoteValues; mainMenuAds and LogVehicle_Selected skipped");
+    }
 }
 
 void VehicleSelection::updateEarning() {

@@ -1,5 +1,6 @@
 #include "play/game_play_manager.h"
 
+#include "ads/remote_values.h"
 #include "device/device.h"
 #include "menus/audio_manager.h"
 #include "menus/setting_manager.h"
@@ -52,10 +53,12 @@ int storedIndex(std::string_view key) {
     return int(v);
 }
 
-// The remote-values facade (ads, banners, analytics) is not part of the game yet; every
-// call into it is skipped with one line naming the call.
-void remoteValuesAbsent(std::string_view call) {
+// The remote-values facade (ads, banners, analytics) of the advertising set-up; a run
+// without one (a --scene run) skips the call with one line naming it.
+RemoteValues* remoteValues(std::string_view call) {
+    if (RemoteValues* r = RemoteValues::Instance.get()) return r;
     Log::info("GamePlayManager: no RemoteValues in this scene; " + std::string(call) + " skipped");
+    return nullptr;
 }
 
 // Scene references are set by the scene builder; a missing one is reported, not followed.
@@ -116,8 +119,8 @@ void GamePlayManager::awake() {
         Log::info("GamePlayManager: no SelfCreativeMode in this scene; mission " +
                   std::to_string(id) + " choice and selectStartingPoint skipped");
         prefs().setFloat(keys::SelectedLevel, float(id));
-        // RemoteValues: LogModeNSelectedLevel(int(mode) + 1, id + 1).
-        remoteValuesAbsent("LogModeNSelectedLevel");
+        if (auto* r = remoteValues("LogModeNSelectedLevel"))
+            r->LogModeNSelectedLevel(int(mode) + 1, id + 1);
     }
 }
 
@@ -131,7 +134,7 @@ void GamePlayManager::start() {
                    " (" + std::to_string(missions.size()) + " missions)");
     }
 
-    remoteValuesAbsent("ShowBannerTopLeft");
+    if (auto* r = remoteValues("ShowBannerTopLeft")) r->ShowBannerTopLeft();
 
     if (isTesting) {
         // Affects the next load only: this level was read above.
@@ -142,8 +145,8 @@ void GamePlayManager::start() {
     // In mode 2 the self-creative mode spawns the car once a start point was chosen.
     if (currentMode() != 2) spawnPlayerCar();
 
-    // RemoteValues: LogLevelStart(int(Mode + 1), currentMissionID + 1).
-    remoteValuesAbsent("LogLevelStart");
+    if (auto* r = remoteValues("LogLevelStart"))
+        r->LogLevelStart(int(currentMode() + 1), currentMissionID + 1);
 }
 
 void GamePlayManager::spawnPlayerCar() {
@@ -220,7 +223,7 @@ void GamePlayManager::writeOutcome(int gameStatus) {
 }
 
 void GamePlayManager::levelComplete() {
-    remoteValuesAbsent("HideBanner");
+    if (auto* r = remoteValues("HideBanner")) r->HideBanner();
     setShown(loadingPanel, true, "loadingPanel");
     // So that the car does not keep driving on a held button.
     if (MobileControls::instance)
@@ -237,7 +240,7 @@ void GamePlayManager::levelComplete() {
 }
 
 void GamePlayManager::levelFail() {
-    remoteValuesAbsent("HideBanner");
+    if (auto* r = remoteValues("HideBanner")) r->HideBanner();
     writeOutcome(1);
     GamePlayManager& shared = instance ? *instance : *this;
     setShown(shared.loadingPanel, true, "loadingPanel");
@@ -262,8 +265,10 @@ void GamePlayManager::refreshEarning() {
 }
 
 void GamePlayManager::levelPause() {
-    remoteValuesAbsent("HideBanner");
-    remoteValuesAbsent("pauseMenuAds");
+    if (auto* r = remoteValues("HideBanner and pauseMenuAds")) {
+        r->HideBanner();
+        r->pauseMenuAds();
+    }
     Time::setTimeScale(0);
     clickSound();
     if (SettingManager::instance)
@@ -273,7 +278,7 @@ void GamePlayManager::levelPause() {
 }
 
 void GamePlayManager::resume() {
-    remoteValuesAbsent("ShowBannerTopLeft");
+    if (auto* r = remoteValues("ShowBannerTopLeft")) r->ShowBannerTopLeft();
     Time::setTimeScale(1);
     clickSound();
     closePausePanel("resume");
@@ -291,13 +296,12 @@ void GamePlayManager::revertTrialCar() {
 
 void GamePlayManager::restart() {
     Time::setTimeScale(1);
-    remoteValuesAbsent("pauseRestartAds");
+    if (auto* r = remoteValues("pauseRestartAds")) r->pauseRestartAds();
     clickSound();
     closePausePanel("restart");
     setShown(loadingPanel, true, "loadingPanel");
     revertTrialCar();
-    // RemoteValues::Instance->LogGamePauseRestart() once the facade exists.
-    remoteValuesAbsent("LogGamePauseRestart");
+    if (auto* r = remoteValues("LogGamePauseRestart")) r->LogGamePauseRestart();
     if (Scene* scene = engine().activeScene()) engine().loadScene(scene->name());
 }
 
@@ -308,13 +312,12 @@ void GamePlayManager::mainMenu() {
         store.setInt(keys::NormalVisitCounter, 2);
         store.setInt(keys::NormalVisit, 1);
     }
-    remoteValuesAbsent("mainMenuAds");
+    if (auto* r = remoteValues("mainMenuAds")) r->mainMenuAds();
     clickSound();
     closePausePanel("mainMenu");
     setShown(loadingPanel, true, "loadingPanel");
     revertTrialCar();
-    // RemoteValues::Instance->LogGamePauseHome() once the facade exists.
-    remoteValuesAbsent("LogGamePauseHome");
+    if (auto* r = remoteValues("LogGamePauseHome")) r->LogGamePauseHome();
     // The time scale stays as it is: the garage sets it back to 1 when it starts.
     engine().loadScene("Garage_Baked");
 }

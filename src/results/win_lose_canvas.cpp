@@ -9,6 +9,7 @@
 
 #include "results/win_lose_canvas.h"
 
+#include "ads/remote_values.h"
 #include "results/car_offer.h"
 #include "results/result_payments.h"
 #include "results/result_routing.h"
@@ -87,9 +88,10 @@ int gameStatus() {
 
 } // namespace
 
-void Win_Lose_Canvas::skipRemote(std::string_view call) {
-    // Becomes a call on the remote-values facade's shared instance once it exists.
+RemoteValues* Win_Lose_Canvas::remote(std::string_view call) {
+    if (RemoteValues* r = RemoteValues::Instance.get()) return r;
     Log::info("Win_Lose_Canvas: no RemoteValues in this scene; " + std::string(call) + " skipped");
+    return nullptr;
 }
 
 bool Win_Lose_Canvas::rewardedVideoAvailable() {
@@ -185,7 +187,8 @@ void Win_Lose_Canvas::setValues() {
             show(loseBG, false);
             show(winBG, true);
             TotalEarningInLevel = resultPayments::fixWinEarning(p, gameEarning, L);
-            skipRemote("LogLevelCompleteSuccessful");
+            if (auto* r = remote("LogLevelCompleteSuccessful"))
+                r->LogLevelCompleteSuccessful(mode() + 1, L + 1, 0);
             setText(doubleRewardText, formatDefault(TotalEarningInLevel * 2));
             resultRouting::recordWin(p);
         } else if (status == 1) {
@@ -195,7 +198,8 @@ void Win_Lose_Canvas::setValues() {
             show(loseBG, true);
             show(winBG, false);
             TotalEarningInLevel = resultPayments::fixLossEarning(p);
-            skipRemote("LogLevelCompleteFailed");
+            if (auto* r = remote("LogLevelCompleteFailed"))
+                r->LogLevelCompleteFailed(mode() + 1, L + 1, 0);
             setText(doubleRewardText, formatNumber(TotalEarningInLevel * 2, "F0"));
         }
         totalRules = p.getInt(keys::RulesFollowed) + p.getInt(keys::RulesNotFollowed);
@@ -257,7 +261,9 @@ void Win_Lose_Canvas::GetCarAd() {
     PrefStore& p = prefs();
     if (isInTestMode) p.setInt(keys::FreeCash, 1);
     carOffer::requestCarVideo(p);
-    if (isMobile()) skipRemote("ShowRewardedVideo");
+    if (isMobile()) {
+        if (auto* r = remote("ShowRewardedVideo")) r->ShowRewardedVideo();
+    }
 }
 
 void Win_Lose_Canvas::CallToGetCar() {
@@ -331,7 +337,9 @@ void Win_Lose_Canvas::DoubleCashAd() {
         Log::info("Win_Lose_Canvas: no OnRewardedComplete in this build; GiveReward skipped");
         return;
     }
-    if (isMobile()) skipRemote("ShowRewardedVideo");
+    if (isMobile()) {
+        if (auto* r = remote("ShowRewardedVideo")) r->ShowRewardedVideo();
+    }
 }
 
 void Win_Lose_Canvas::afterDoubleCashVideoCompleted() {
@@ -450,8 +458,11 @@ void Win_Lose_Canvas::waitForNextBTnClick() {
     cancelInvoke("waitForNextBTnClick");
     PrefStore& p = prefs();
     resetVolumeAndTime();
-    if (gameStatus() == 0) skipRemote("LogTaskSuccessful(\"Game_Complete_Next\", 0)");
-    skipRemote("gameOverNextAds");
+    if (gameStatus() == 0) {
+        if (auto* r = remote("LogTaskSuccessful(\"Game_Complete_Next\", 0)"))
+            r->LogTaskSuccessful("Game_Complete_Next", 0);
+    }
+    if (auto* r = remote("gameOverNextAds")) r->gameOverNextAds();
     p.setInt(keys::GameStatus, 0);
     carOffer::endTrial(p);
     advanceLevel();
@@ -467,11 +478,19 @@ void Win_Lose_Canvas::waitForNextBTnClick() {
 
 void Win_Lose_Canvas::restart() {
     PrefStore& p = prefs();
-    skipRemote(gameStatus() != 0 ? "LogGameFailedRestart" : "LogGameCompleteRestart");
+    const bool failed = gameStatus() != 0;
+    if (auto* r = remote(failed ? "LogGameFailedRestart" : "LogGameCompleteRestart")) {
+        if (failed)
+            r->LogGameFailedRestart();
+        else
+            r->LogGameCompleteRestart();
+    }
     p.setInt(keys::GameStatus, 0);
     resetVolumeAndTime();
     carOffer::endTrial(p);
-    if (isMobile()) skipRemote("pauseRestartAds");
+    if (isMobile()) {
+        if (auto* r = remote("pauseRestartAds")) r->pauseRestartAds();
+    }
     show(loadingPanel, true);
     hideShowroom();
     show(starsFX, false);
@@ -494,9 +513,14 @@ void Win_Lose_Canvas::maninMenu() {
     PrefStore& p = prefs();
     const int status = gameStatus();
     if (resultPayments::homePays(status)) resultPayments::payLevelEarning(p);
-    skipRemote("gameOverHomeAds");
+    if (auto* r = remote("gameOverHomeAds")) r->gameOverHomeAds();
     setText(TotalEarningTopRightText, formatDefault(resultPayments::balance(p)));
-    skipRemote(status != 0 ? "LogGameFailedHome" : "LogGameCompleteHome");
+    if (auto* r = remote(status != 0 ? "LogGameFailedHome" : "LogGameCompleteHome")) {
+        if (status != 0)
+            r->LogGameFailedHome();
+        else
+            r->LogGameCompleteHome();
+    }
     p.setInt(keys::GameStatus, 0);
     resetVolumeAndTime();
     carOffer::endTrial(p);
@@ -509,7 +533,7 @@ void Win_Lose_Canvas::maninMenu() {
 
 void Win_Lose_Canvas::skipLevel() {
     prefs().setFloat(keys::SkipLevelWatchVideo, 1);
-    skipRemote("ShowRewardedVideo");
+    if (auto* r = remote("ShowRewardedVideo")) r->ShowRewardedVideo();
 }
 
 void Win_Lose_Canvas::skipAfterSuccessful() {

@@ -52,6 +52,8 @@
 
 namespace kb {
 
+class RemoteValues;
+
 class Button;
 class Text;
 
@@ -158,7 +160,8 @@ private:
     void load(std::string_view scene);
     void click();
     GameObject* tryCar(int index, std::string_view what) const;
-    static void skipRemote(std::string_view call);
+    // The advertising set-up's facade; null, with one line naming `call`, without one.
+    static RemoteValues* remote(std::string_view call);
 
     bool leaving_ = false;
 };

@@ -8,6 +8,8 @@
 
 #include "scenes/flow_scene_builders.h"
 
+#include "ads/ads_linker.h"
+#include "ads/remote_values.h"
 #include "core/core.h"
 #include "flow/loading_panel.h"
 #include "flow/splash_driving.h"
@@ -82,6 +84,21 @@ Bar buildBar(Scene& s, GameObject* parent) {
 // [SECTION] Splash
 // =====================================================================================
 
+namespace {
+AdLinks splashAdLinks; // set by registerFlowScenes
+} // namespace
+
+void addAdsSetUp(Scene& s, const AdLinks& links) {
+    if (AdsLinker::instance) return;
+    // The scene's last root: its awake takes it out of the scene (dontDestroyOnLoad), which
+    // must not shift a root that has yet to wake.
+    GameObject& ads = s.createObject("AdsManager");
+    auto& remote = ads.addComponent<RemoteValues>();
+    remote.PrivacyPolicyLink = links.privacyPolicy;
+    remote.RateusLink = links.rateUs;
+    ads.addComponent<AdsLinker>().RemoteScript = &remote;
+}
+
 void buildSplashScene(Scene& s) {
     ui_build::audioManager(s, "music_menu"); // the privacy links click
     GameObject& root = canvasRoot(s);
@@ -128,6 +145,8 @@ void buildSplashScene(Scene& s) {
     accept.onClick.addListener([&driver] { driver.startLoading(); });
     driver.privacyPolicyPanel = &privacy;
     privacy.setActive(false);
+
+    addAdsSetUp(s, splashAdLinks); // last: see addAdsSetUp
 }
 
 // =====================================================================================
@@ -165,7 +184,8 @@ void buildLessonsCutsceneScene(Scene& s) {
 // [SECTION] Registration
 // =====================================================================================
 
-void registerFlowScenes(Engine& engine) {
+void registerFlowScenes(Engine& engine, AdLinks links) {
+    splashAdLinks = std::move(links);
     engine.registerScene(std::string(sceneNames::Splash), buildSplashScene);
     engine.registerScene(std::string(sceneNames::LessonsCutscene), buildLessonsCutsceneScene);
 }

@@ -16,9 +16,9 @@
 namespace kb::layers {
 
 // The game's folders from the bottom up; each includes only those before it.
-inline const std::vector<std::string> kGameOrder = {"state",  "data",   "menus", "rules",
-                                                    "play",   "modes",  "flow",  "results",
-                                                    "garage", "scenes", "app"};
+inline const std::vector<std::string> kGameOrder = {"state",   "data",   "menus",  "ads",
+                                                    "rules",   "play",   "modes",  "flow",
+                                                    "results", "garage", "scenes", "app"};
 
 // The engine layer's modules and the modules each one may include.
 inline const std::map<std::string, std::set<std::string>> kPlatformRows = {
@@ -26,6 +26,8 @@ inline const std::map<std::string, std::set<std::string>> kPlatformRows = {
     {"text", {"core"}},
     {"prefs", {"core", "text"}},
     {"net", {"core"}},
+    {"remote", {"core", "net"}},
+    {"analytics", {"core", "net"}},
     {"device", {"core"}},
     {"physics", {"core"}},
     {"path", {"core"}},

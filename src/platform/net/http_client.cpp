@@ -33,8 +33,8 @@ bool isFileUrl(std::string_view url) {
     return startsWithNoCase(url, "file://");
 }
 
-// The address as the log may show it: no user name or password, no query or fragment
-// (they may carry keys), no control characters, and not too long.
+} // namespace
+
 std::string loggableUrl(std::string_view url) {
     url = url.substr(0, url.find_first_of("?#"));
     std::string out;
@@ -48,6 +48,8 @@ std::string loggableUrl(std::string_view url) {
     }
     return out + printableForLog(url);
 }
+
+namespace {
 
 // Upper case, letters only: anything else would let a caller smuggle text into the
 // request line.
@@ -101,6 +103,7 @@ struct HttpClient::Transfer {
     HttpRequest request;
     bool isFile = false;
     std::size_t maxBytes = 0;
+    int maxRedirects = 0;
     bool tooLarge = false;
     long timeoutMs = 0;
     CURL* easy = nullptr;
@@ -156,7 +159,7 @@ bool configure(HttpClient::Transfer& t, const HttpClientSettings& settings) {
     set(curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)));
 #endif
     set(curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L));
-    set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(std::max(0, settings.maxRedirects))));
+    set(curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(std::max(0, t.maxRedirects))));
     // Refuses an announced oversize answer before its body comes; receive() catches the rest.
     set(curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBytes)));
     set(curl_easy_setopt(e, CURLOPT_USERAGENT, settings.userAgent.c_str()));
@@ -346,7 +349,12 @@ RequestId HttpClient::send(HttpRequest request, Callback onDone) {
         auto t = std::make_unique<Transfer>();
         t->id = id;
         t->isFile = isFileUrl(request.url);
-        t->maxBytes = settings_.maxResponseBytes;
+        t->maxBytes = request.maxResponseBytes == 0
+                          ? settings_.maxResponseBytes
+                          : std::min(request.maxResponseBytes, settings_.maxResponseBytes);
+        t->maxRedirects = request.maxRedirects < 0
+                              ? settings_.maxRedirects
+                              : std::min(request.maxRedirects, settings_.maxRedirects);
         t->timeoutMs = clampedMilliseconds(request.timeoutSeconds);
         t->request = std::move(request);
         {

@@ -39,6 +39,10 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers{};
     std::string body{};         // sent with every method but GET and HEAD
     double timeoutSeconds = 10; // the whole transfer, connection included
+    // This request's own limits, each within the client's: 0 and -1 take the client's
+    // (HttpClientSettings); a larger value than the client's is held to the client's.
+    std::size_t maxResponseBytes = 0;
+    int maxRedirects = -1;
 };
 
 struct HttpResponse {
@@ -54,6 +58,10 @@ struct RequestId {
     explicit operator bool() const { return value != 0; }
     bool operator==(const RequestId&) const = default;
 };
+
+// An address as a log line may show it: no user name or password, no query or fragment
+// (they may carry keys), no control characters, and not too long.
+std::string loggableUrl(std::string_view url);
 
 struct HttpClientSettings {
     std::size_t maxResponseBytes = 16u << 20; // larger answers fail with an error

@@ -55,6 +55,21 @@ TEST(SettingsFile, ReadsItsValuesAndKeepsDefaultsForTheRest) {
     fs::remove(file);
 }
 
+// "file:NAME" is read beside the settings file, and still only inside the tests folder.
+TEST(SettingsFile, ARemoteAnswerBesideTheSettingsFileIsFoundWhereverTheTreeIs) {
+    Settings s;
+    DataError error;
+    ASSERT_TRUE(loadSettings(remoteConfigFolder() / "e2e/remote.json", s, error))
+        << error.message();
+    EXPECT_EQ(s.remoteConfigUrl, testFolderUrl("e2e/remote_answer.json"));
+    LogCapture log;
+    const fs::path outside = writeConfig("beside.json", R"({"remoteConfigUrl": "file:a.json"})");
+    ASSERT_TRUE(loadSettings(outside, s, error)) << error.message();
+    EXPECT_EQ(s.remoteConfigUrl, "");
+    EXPECT_TRUE(log.contains("remoteConfigUrl")) << log.text();
+    fs::remove(outside);
+}
+
 TEST(SettingsFile, AFileThatCannotBeUsedIsRefusedWithItsPlace) {
     struct Case {
         const char* name;

@@ -1,8 +1,9 @@
 #pragma once
 // A bare engine with the systems the flow behaviours use: the store, the device, the
-// interface and the tweens. Frames are one physics step long, so a frame count is a
-// step count.
+// interface, the tweens and an analytics queue in memory. Frames are one physics step long, so a
+// frame count is a step count.
 
+#include "analytics/analytics.h"
 #include "core/core.h"
 #include "device/device.h"
 #include "prefs/prefs.h"
@@ -19,6 +20,7 @@ namespace kb::test {
 struct FlowFixture : ::testing::Test {
     LogCapture log;
     std::unique_ptr<PrefStore> store = PrefStore::inMemory();
+    Analytics analytics{nullptr, {}};
     Engine engine;
     Device device;
     UiSystem ui{engine};
@@ -27,6 +29,7 @@ struct FlowFixture : ::testing::Test {
     FlowFixture() {
         engine.setService<PrefStore>(store.get());
         engine.setService<Device>(&device);
+        engine.setService<Analytics>(&analytics);
         engine.setService<UiSystem>(&ui);
         engine.addSystem(tweens);
         engine.setService<TweenSystem>(&tweens);

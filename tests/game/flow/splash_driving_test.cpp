@@ -74,8 +74,8 @@ TEST_F(SplashTest, AcceptWritesPrivacyAndTheFirstLaunchGoesIntoTheFirstLesson) {
     EXPECT_EQ(prefs().getFloat(keys::Mode), 0.0f);
     EXPECT_EQ(prefs().typeOf(keys::SelectedLevel), PrefType::Float);
     EXPECT_EQ(prefs().getFloat(keys::SelectedLevel), 0.0f);
-    EXPECT_TRUE(log.contains("LogGameStart skipped"));
-    EXPECT_TRUE(log.contains("LogOpenFirst skipped"));
+    // The splash's set-up reports the start, and this first one as such.
+    EXPECT_EQ(analytics.eventNames(), (std::vector<std::string>{"Game_Start", "Open_First"}));
 }
 
 TEST_F(SplashTest, ReturningPlayerSeesTheSplashAnimationThenGoesToTheGarage) {
@@ -105,6 +105,7 @@ TEST_F(SplashTest, ReturningPlayerSeesTheSplashAnimationThenGoesToTheGarage) {
     // No first-launch writes for a returning player.
     EXPECT_FALSE(prefs().hasKey(keys::LevelMode0Cleared));
     EXPECT_EQ(prefs().getFloat(keys::SelectedLevel), 7.0f);
+    EXPECT_EQ(analytics.eventNames(), (std::vector<std::string>{"Game_Start"}));
 }
 
 TEST_F(SplashTest, ReturningPlayerReachesARegisteredGarage) {

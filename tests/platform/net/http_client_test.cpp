@@ -2,7 +2,7 @@
 // poll() on the main thread, failures as error answers, refused addresses, cancelling,
 // and tearing down with transfers in flight.
 
-#include "platform/net/loopback_server.h"
+#include "support/loopback_server.h"
 
 #include "core/log.h"
 #include "net/http_client.h"
@@ -163,6 +163,60 @@ TEST_F(HttpClientFixture, SendsMethodHeadersAndBodyWithoutLoggingThem) {
     EXPECT_TRUE(log.contains("POST")) << log.text();
     EXPECT_FALSE(log.contains("k-456"));
     EXPECT_FALSE(log.contains("private-body"));
+}
+
+// A request narrows the client's limits for itself only, and can never widen them.
+TEST_F(HttpClientFixture, PerRequestLimitsNarrowTheClients) {
+    // A chain of three hops before /ok.
+    server.route("/hop3", LoopbackReply{302, "", "Location: /hop2\r\n"});
+    server.route("/hop2", LoopbackReply{302, "", "Location: /hop1\r\n"});
+    server.route("/hop1", LoopbackReply{302, "", "Location: /ok\r\n"});
+    server.route("/600", LoopbackReply{200, std::string(600, 'y')});
+    struct Case {
+        const char* path;
+        std::size_t maxBytes;
+        int maxRedirects;
+        bool ok;
+        const char* errorFragment;
+    };
+    const Case cases[] = {
+        {"/hop3", 0, -1, true, ""},                   // the client's 5 redirects
+        {"/hop3", 0, 3, true, ""},                    // exactly enough
+        {"/hop3", 0, 2, false, "too many redirects"}, // one short
+        {"/600", 0, -1, true, ""},                    // the client's 1024 bytes
+        {"/600", 512, -1, false, "answer larger than 512 bytes"},
+        {"/big", 1 << 20, -1, false, "answer larger than 1024 bytes"}, // never wider
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " bytes " + std::to_string(c.maxBytes) + " hops " +
+                     std::to_string(c.maxRedirects));
+        const HttpResponse r = fetch(HttpRequest{.url = server.url(c.path),
+                                                 .maxResponseBytes = c.maxBytes,
+                                                 .maxRedirects = c.maxRedirects});
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_NE(r.error.find(c.errorFragment), std::string::npos) << r.error;
+    }
+    // The next plain request has the client's limits again.
+    EXPECT_TRUE(fetch(server.url("/hop3")).ok);
+}
+
+TEST(LoggableUrl, DropsWhatMayCarryKeys) {
+    struct Case {
+        const char* url;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"https://host/path?key=secret", "https://host/path"},
+        {"https://host/path#frag", "https://host/path"},
+        {"https://user:pass@host/path", "https://host/path"},
+        {"http://user@host:8080/a?b", "http://host:8080/a"},
+        // An '@' in the path is no user info.
+        {"https://host/a@b", "https://host/a@b"},
+        {"file:///tmp/answer.json", "file:///tmp/answer.json"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loggableUrl(c.url), c.shown) << c.url;
+    EXPECT_EQ(loggableUrl("https://host/a\nb").find('\n'), std::string::npos);
 }
 
 TEST_F(HttpClientFixture, FileUrlsReadLocalFiles) {

@@ -1,4 +1,6 @@
-#include "platform/net/loopback_server.h"
+// The loopback server: a blocking socket per connection, answers from the route table.
+
+#include "support/loopback_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -66,6 +68,19 @@ LoopbackServer::LoopbackServer() {
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("loopback server: cannot listen on 127.0.0.1");
     port_ = ntohs(address.sin_port);
+    const std::string big(64 * 1024, 'x');
+    route("/ok", LoopbackReply{200, "hello"});
+    route("/missing", LoopbackReply{404, "not here"});
+    route("/slow", LoopbackReply{.silentSeconds = 30});
+    route("/echo", [](const LoopbackRequest& r) {
+        return LoopbackReply{200, r.method + "\n" + headerValue(r.head, "X-Key") + "\n" + r.body};
+    });
+    route("/big", LoopbackReply{200, big});
+    route("/big-stream", LoopbackReply{200, big, {}, false});
+    route("/to-ok", LoopbackReply{302, "", "Location: /ok\r\n"});
+    route("/to-file", LoopbackReply{302, "", "Location: file:///etc/passwd\r\n"});
+    route("/not-http", LoopbackReply{.raw = "HTTP/9.9 200 OK\r\nContent-Length: 5\r\n\r\nhello"});
+    route("/loop", LoopbackReply{302, "", "Location: /loop\r\n"});
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -74,7 +89,7 @@ LoopbackServer::~LoopbackServer() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    stopped_.notify_all();
+    changed_.notify_all();
     acceptor_.join();
     for (auto& t : handlers_)
         t.join();
@@ -85,9 +100,29 @@ std::string LoopbackServer::url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
+void LoopbackServer::route(std::string path, Handler handler) {
+    std::lock_guard lock(mutex_);
+    routes_[std::move(path)] = std::move(handler);
+}
+
+void LoopbackServer::route(std::string path, LoopbackReply reply) {
+    route(std::move(path), [reply](const LoopbackRequest&) { return reply; });
+}
+
+std::vector<LoopbackRequest> LoopbackServer::log() const {
+    std::lock_guard lock(mutex_);
+    return log_;
+}
+
+bool LoopbackServer::waitForRequests(int count, double seconds) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                             [&] { return int(log_.size()) >= count; });
+}
+
 bool LoopbackServer::waitForStop(double seconds) {
     std::unique_lock lock(mutex_);
-    return stopped_.wait_for(lock, std::chrono::duration<double>(seconds),
+    return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
                              [this] { return stopping_; });
 }
 
@@ -134,34 +169,32 @@ void LoopbackServer::serve(int socket) {
         body.append(buffer, std::size_t(n));
     }
 
+    LoopbackRequest request;
     const auto methodEnd = head.find(' ');
-    const std::string method = head.substr(0, methodEnd);
+    request.method = head.substr(0, methodEnd);
     const auto targetEnd = head.find(' ', methodEnd + 1);
-    std::string path = head.substr(methodEnd + 1, targetEnd - methodEnd - 1);
-    path = path.substr(0, path.find('?'));
+    const std::string target = head.substr(methodEnd + 1, targetEnd - methodEnd - 1);
+    const auto question = target.find('?');
+    request.path = target.substr(0, question);
+    if (question != std::string::npos) request.query = target.substr(question + 1);
+    request.head = head;
+    request.body = std::move(body);
 
-    const std::string big(64 * 1024, 'x');
-    if (path == "/ok") {
-        sendAll(socket, answer(200, "OK", "hello"));
-    } else if (path == "/slow") {
-        waitForStop(30);
-    } else if (path == "/echo") {
-        sendAll(socket,
-                answer(200, "OK", method + "\n" + headerValue(head, "X-Key") + "\n" + body));
-    } else if (path == "/big") {
-        sendAll(socket, answer(200, "OK", big));
-    } else if (path == "/big-stream") {
-        sendAll(socket, answer(200, "OK", big, {}, false));
-    } else if (path == "/to-ok") {
-        sendAll(socket, answer(302, "Found", "", "Location: /ok\r\n"));
-    } else if (path == "/to-file") {
-        sendAll(socket, answer(302, "Found", "", "Location: file:///etc/passwd\r\n"));
-    } else if (path == "/not-http") {
-        sendAll(socket, "HTTP/9.9 200 OK\r\nContent-Length: 5\r\n\r\nhello");
-    } else if (path == "/loop") {
-        sendAll(socket, answer(302, "Found", "", "Location: /loop\r\n"));
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        log_.push_back(request);
+        if (auto it = routes_.find(request.path); it != routes_.end()) handler = it->second;
+    }
+    changed_.notify_all();
+    const LoopbackReply reply = handler ? handler(request) : LoopbackReply{404, "not here"};
+    if (reply.silentSeconds > 0) {
+        waitForStop(reply.silentSeconds);
+    } else if (!reply.raw.empty()) {
+        sendAll(socket, reply.raw);
     } else {
-        sendAll(socket, answer(404, "Not Found", "not here"));
+        sendAll(socket, answer(reply.status, reply.status < 300 ? "OK" : "Other", reply.body,
+                               reply.headers, reply.withLength));
     }
     ::close(socket);
 }
