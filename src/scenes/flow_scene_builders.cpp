@@ -90,8 +90,7 @@ AdLinks splashAdLinks; // set by registerFlowScenes
 
 void addAdsSetUp(Scene& s, const AdLinks& links) {
     if (AdsLinker::instance) return;
-    // The scene's last root: its awake takes it out of the scene (dontDestroyOnLoad), which
-    // must not shift a root that has yet to wake.
+    // Its awake takes it out of the scene (dontDestroyOnLoad), so it outlives scene loads.
     GameObject& ads = s.createObject("AdsManager");
     auto& remote = ads.addComponent<RemoteValues>();
     remote.PrivacyPolicyLink = links.privacyPolicy;

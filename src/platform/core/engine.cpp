@@ -429,9 +429,16 @@ void Engine::loadEmptyScene(std::string name) {
 void Engine::goLive(Scene& scene) {
     scene.live_ = true;
     rebuildPasses_ = true;
-    // Every active object's awake()/onEnable() in tree order, then every start().
-    for (std::size_t i = 0; i < scene.rootView_.size(); ++i)
-        syncTree(*scene.rootView_[i]);
+    // Every active object's awake()/onEnable() in tree order, then every start(). The roots
+    // are taken first: an awake that moves its root out of the scene (dontDestroyOnLoad) must
+    // not shift a root that has yet to wake. Roots made during the walk wake as they are made.
+    const std::size_t first = walk_.size();
+    for (GameObject* r : scene.rootView_)
+        walk_.push_back(r->handle());
+    const std::size_t end = walk_.size();
+    for (std::size_t w = first; w < end; ++w)
+        if (GameObject* r = walk_[w].get()) syncTree(*r);
+    walk_.resize(first);
     runPendingStarts();
     scheduled_.reserve(scheduled_.size() + 64); // what the scene schedules in play, too
     if (onSceneLoaded) onSceneLoaded(scene.name());

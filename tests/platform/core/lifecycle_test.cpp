@@ -178,6 +178,30 @@ struct Stepper : Behaviour {
 // What a behaviour does to others (or itself) in the middle of a pass: the rest of the
 // pass sees the change, behaviours switched on wait for the next pass, a new object
 // starts before its first callback, a destroyed one lives to the end of the frame.
+// A root that keeps itself across scene loads from its awake (a set-up object) leaves the
+// scene's root list while the load walks it: the roots after it still wake, once each.
+TEST_F(LifecycleFixture, ARootKeptAcrossLoadsFromItsAwakeSkipsNoLaterRoot) {
+    struct Keeper : Recorder {
+        using Recorder::Recorder;
+        void awake() override {
+            Recorder::awake();
+            engine().dontDestroyOnLoad(gameObject());
+        }
+    };
+    engine.registerScene("SetUp", [&](Scene& s) {
+        s.createObject("A").addComponent<Recorder>(j, "A");
+        s.createObject("Keep").addComponent<Keeper>(j, "Keep");
+        s.createObject("B").addComponent<Recorder>(j, "B");
+        s.createObject("C").addComponent<Recorder>(j, "C");
+    });
+    engine.registerScene("Next", [&](Scene& s) { s.createObject("D"); });
+    ASSERT_TRUE(engine.loadSceneNow("SetUp"));
+    EXPECT_EQ(j.joined(), "A.awake A.onEnable Keep.awake Keep.onEnable B.awake B.onEnable "
+                          "C.awake C.onEnable A.start Keep.start B.start C.start");
+    ASSERT_TRUE(engine.loadSceneNow("Next"));
+    EXPECT_NE(engine.find("Keep"), nullptr);
+}
+
 TEST_F(LifecycleFixture, ChangesMadeDuringAPassApplyToTheRestOfIt) {
     struct Row {
         const char* what;
