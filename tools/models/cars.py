@@ -237,7 +237,7 @@ def car_model(car):
         # The windscreen: a raked slab of glass in a paint frame.
         sw = 0.5 * W - 0.12
         for k, (mat, inset) in enumerate((("paint", 0.0), ("glass", 0.05))):
-            y0, y1 = belt - 0.02 + inset * 0.2, belt + 0.36 - inset
+            y0, y1 = belt - 0.02 + inset * 0.2, H - inset  # the screen's top is the car's top
             z0, z1 = screen_base - 0.02, screen_base - 0.34
             d = 0.025 + 0.005 * k
             mesh.flat(mat, [(-sw + inset, y0, z0 + d), (sw - inset, y0, z0 + d),

@@ -72,6 +72,11 @@ class Mesh:
         if dot(face, (a[1][0] + b[1][0] + c[1][0], a[1][1] + b[1][1] + c[1][1],
                       a[1][2] + b[1][2] + c[1][2])) < 0:
             b, c = c, b
+            face = (-face[0], -face[1], -face[2])
+        # A corner whose normal turns away from the face sits on a crease: it takes the
+        # face's own normal, so every corner agrees with the winding.
+        f = norm(face)
+        a, b, c = [(p, n if dot(norm(n), f) > 0.2 else f, t) for p, n, t in (a, b, c)]
         seen = self.seen.setdefault(mat, {})
         for p, n, t in (a, b, c):
             key = (tuple(round(v, 5) for v in p), tuple(round(v, 5) for v in norm(n)),

@@ -370,8 +370,12 @@ ModelLoad loadModelBytes(const std::vector<unsigned char>& bytes, const std::str
     loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int,
                              const unsigned char*, int, void*) { return true; },
                           nullptr);
-    if (!loader.LoadBinaryFromMemory(&g, &err, &warn, bytes.data(), unsigned(bytes.size()), ""))
+    if (!loader.LoadBinaryFromMemory(&g, &err, &warn, bytes.data(), unsigned(bytes.size()), "")) {
+        if (err.find("File not found") != std::string::npos)
+            return refuse("names an external file (a model must be one self-contained .glb): " +
+                          err);
         return refuse(err.empty() ? "tinygltf refused it" : err);
+    }
     Reader reader(g, withWheels);
     if (!reader.run()) return refuse(reader.error);
     result.model = std::move(reader.out);
