@@ -73,7 +73,9 @@ SpriteImage asphalt(int lane) {
         const float grain = noise(x, y, n, 11) * 0.18f;
         const float patch = smoothNoise(float(x) / 32, float(y) / 32, n / 32, 5);
         const float wear = smoothNoise(float(x) / 8, float(y) / 8, n / 8, 9);
-        float v = 0.78f + grain - (patch > 0.7f ? 0.12f : 0.0f) + (wear - 0.5f) * 0.08f;
+        // Repaired patches a little darker, the grain faint: strong contrast would shimmer
+        // at a distance.
+        float v = 0.8f + grain * 0.6f - (patch > 0.72f ? 0.06f : 0.0f) + (wear - 0.5f) * 0.05f;
         Color c{v, v, v * 1.02f, 1};
         const int across = lane == 1 ? x : y, along = lane == 1 ? y : x;
         const bool dash = std::abs(across - n / 2) <= 2 && (along % 128) < 72;
