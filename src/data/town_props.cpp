@@ -51,13 +51,13 @@ struct Dresser {
         const Vec3 along = d / length;
         const float keepClear = 7; // m at each corner: crossings and signs stand there
         int k = 0;
-        for (float s = keepClear; s <= length - keepClear; s += 8, ++k) {
+        for (float s = keepClear; s <= length - keepClear; s += 9, ++k) {
             const Vec3 kerb = a + along * s;
             // Trees in a row 1.6 m in from the kerb, furniture between them nearer the
             // buildings.
             put("tree", kerb + inward * 1.6f, kTree, yaw);
-            const Vec3 mid = kerb + along * 4.0f + inward * std::min(3.6f, ringWidth - 1.0f);
-            if (s + 4 <= length - keepClear)
+            const Vec3 mid = kerb + along * 4.5f + inward * std::min(3.6f, ringWidth - 1.0f);
+            if (s + 4.5f <= length - keepClear)
                 put(k % 2 ? "bin" : "bench", mid, k % 2 ? kBin : kBench, yaw);
         }
     }
@@ -112,7 +112,7 @@ struct Dresser {
             const Vec3 out = alongX ? Vec3{0, 0, c.z > middle.z ? 1.0f : -1.0f}
                                     : Vec3{c.x > middle.x ? 1.0f : -1.0f, 0, 0};
             const Vec3 along = alongX ? Vec3{1, 0, 0} : Vec3{0, 0, 1};
-            for (float s = -0.5f * length + 6; s <= 0.5f * length - 6; s += 14)
+            for (float s = -0.5f * length + 6; s <= 0.5f * length - 6; s += 20)
                 put("tree", c + along * s + out * 3.5f, kTree, 0);
             for (float s = -0.5f * length + 10; s <= 0.5f * length - 10; s += 16) {
                 put("bench", c + along * s + out * 6.5f, kBench, alongX ? 0.0f : 90.0f);

@@ -149,10 +149,10 @@ LAMP = [Material("metal", (0.25, 0.26, 0.28), metallic=0.8, roughness=0.4),
 
 def tree():
     mesh = Mesh(PLANT)
-    mesh.cylinder_y("bark", (0, 0), 0.17, 0, 2.6, 8)
-    for (x, y, z), r in (((0, 3.6, 0), (1.7, 1.5, 1.7)), ((0.6, 4.4, 0.3), (1.1, 1.0, 1.1)),
-                         ((-0.5, 4.2, -0.4), (1.2, 1.1, 1.2)), ((0.1, 5.0, -0.1), (0.9, 0.8, 0.9))):
-        mesh.blob("leaves", (x, y, z), r, 6, 10)
+    # Few triangles: a town holds a hundred of them, drawn by a software renderer too.
+    mesh.cylinder_y("bark", (0, 0), 0.17, 0, 2.6, 6)
+    for (x, y, z), r in (((0, 3.7, 0), (1.7, 1.5, 1.7)), ((0.3, 4.8, -0.2), (1.1, 1.0, 1.1))):
+        mesh.blob("leaves", (x, y, z), r, 5, 8)
     return mesh
 
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace kb;
 
 namespace {
@@ -114,6 +116,23 @@ TEST_F(CarInPlay, WheelsRollAndSteerBrakeLampsLightAndNoModelFileIsRead) {
     frame();
     EXPECT_TRUE(wheels->brakeLit());
     EXPECT_TRUE(brake->isKeywordEnabled("_EMISSION"));
+    // The town's traffic: the same styles, whole, in several paints.
+    seconds(2);
+    GameObject* spawner = engine.find("TrafficSpawner");
+    ASSERT_NE(spawner, nullptr);
+    std::set<std::string> meshes;
+    std::set<float> paints;
+    for (GameObject* c : spawner->children()) {
+        GameObject* look = c->find("Body");
+        ASSERT_NE(look, nullptr) << c->name;
+        const auto* r = look->getComponent<MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_NE(r->mesh.find("+wheels"), std::string::npos) << r->mesh;
+        meshes.insert(r->mesh);
+        paints.insert(r->materials.at(0).color.r + 2 * r->materials.at(0).color.g);
+    }
+    EXPECT_GE(meshes.size(), 3u);
+    EXPECT_GE(paints.size(), 3u);
     EXPECT_EQ(MeshLibrary::modelFilesRead(), read) << "a run that draws nothing reads no model";
 }
 
