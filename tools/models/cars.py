@@ -234,16 +234,22 @@ def car_model(car):
                                                                   screen_base - 0.05))
         for x in (-0.27 * W, 0.27 * W):  # headrest humps
             mesh.blob("paint", (x, belt + 0.06, cockpit0 + 0.1), (0.2, 0.16, 0.3), 5, 10)
-        # The windscreen: a raked slab of glass in a paint frame.
+        # The windscreen: a raked pane of glass between two paint posts under a top rail.
         sw = 0.5 * W - 0.12
-        for k, (mat, inset) in enumerate((("paint", 0.0), ("glass", 0.05))):
-            y0, y1 = belt - 0.02 + inset * 0.2, H - inset  # the screen's top is the car's top
-            z0, z1 = screen_base - 0.02, screen_base - 0.34
-            d = 0.025 + 0.005 * k
-            mesh.flat(mat, [(-sw + inset, y0, z0 + d), (sw - inset, y0, z0 + d),
-                            (sw - inset, y1, z1 + d), (-sw + inset, y1, z1 + d)], (0, 0.7, 0.7))
-            mesh.flat(mat, [(-sw + inset, y0, z0), (-sw + inset, y1, z1), (sw - inset, y1, z1),
-                            (sw - inset, y0, z0)], (0, -0.7, -0.7))
+        y0, y1 = belt - 0.02, H
+        z0, z1 = screen_base - 0.02, screen_base - 0.55
+        mesh.flat("glass", [(-sw, y0, z0 + 0.02), (sw, y0, z0 + 0.02), (sw, y1, z1 + 0.02),
+                            (-sw, y1, z1 + 0.02)], (0, 0.7, 0.7))
+        mesh.flat("glass", [(-sw, y0, z0), (-sw, y1, z1), (sw, y1, z1), (sw, y0, z0)],
+                  (0, -0.7, -0.7))
+        for x in (-sw, sw - 0.05):  # the posts, standing proud of the pane
+            for k in range(6):
+                f0, f1 = k / 6, (k + 1) / 6
+                ya, yb = y0 + (y1 - y0) * f0, y0 + (y1 - y0) * f1
+                za, zb = z0 + (z1 - z0) * f0, z0 + (z1 - z0) * f1
+                mesh.box("paint", (x, min(ya, yb), min(za, zb) - 0.01),
+                         (x + 0.05, max(ya, yb), max(za, zb) + 0.04))
+        mesh.box("paint", (-sw, y1 - 0.05, z1 - 0.02), (sw, y1, z1 + 0.05))
         mirror_z = screen_base - 0.1
 
     # Lamps, bumpers, grille, plates, mirrors.
