@@ -51,6 +51,7 @@ def models():
         ("bin", town.litter_bin()),
         ("fence", town.fence()),
         ("lamp_post", town.lamp_post()),
+        ("pedestrian", town.pedestrian()),
         ("turntable", town.turntable()),
         ("spotlight", town.spotlight()),
     ):

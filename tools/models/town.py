@@ -238,3 +238,25 @@ def spotlight():
     mesh.cylinder_y("metal", (0, 0), 0.22, 0.0, 0.35, 14)
     mesh.cylinder_y("lens", (0, 0), 0.18, -0.02, 0.01, 14)
     return mesh
+
+
+PEOPLE = [Material("clothes", (0.2, 0.3, 0.8), roughness=0.8),
+          Material("skin", (0.85, 0.66, 0.52), roughness=0.6),
+          Material("trousers", (0.15, 0.15, 0.2), roughness=0.8),
+          Material("hair", (0.2, 0.13, 0.08), roughness=0.9)]
+
+
+def pedestrian():
+    """A walker in the unit box (the game scales it to 0.5 x 1.8 x 0.4 m), facing +z."""
+    mesh = Mesh(PEOPLE)
+    for x in (-0.2, 0.2):  # legs and shoes
+        mesh.box("trousers", (x - 0.17, -0.47, -0.28), (x + 0.17, 0.0, 0.28))
+        mesh.box("hair", (x - 0.18, -0.5, -0.3), (x + 0.18, -0.47, 0.42))
+    mesh.blob("clothes", (0, 0.16, 0), (0.42, 0.2, 0.45), 6, 10)  # the body
+    for x in (-0.42, 0.42):  # arms and hands
+        mesh.box("clothes", (x - 0.08, -0.02, -0.2), (x + 0.08, 0.3, 0.2))
+        mesh.blob("skin", (x, -0.05, 0), (0.08, 0.05, 0.18), 4, 6)
+    mesh.cylinder_y("skin", (0, 0), 0.12, 0.32, 0.36, 8)  # the neck
+    mesh.blob("skin", (0, 0.42, 0), (0.22, 0.068, 0.3), 6, 10)  # the head, round once scaled
+    mesh.blob("hair", (0, 0.455, -0.03), (0.23, 0.045, 0.3), 4, 10)
+    return mesh
