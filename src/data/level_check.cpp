@@ -80,8 +80,9 @@ struct Placed {
     VolumeSpec volume;
 };
 
-void checkLevel(const LevelFile& file, std::size_t index, const std::vector<VolumeSpec>& footprints,
-                std::vector<DataError>& out) {
+// props[e]: the props of environment e.
+void checkLevel(const LevelFile& file, std::size_t index,
+                const std::vector<std::vector<PropSpec>>& props, std::vector<DataError>& out) {
     const LevelSpec& level = file.levels[index];
     const std::string base = "levels[" + std::to_string(index) + "]";
     auto problem = [&](const std::string& field, const std::string& reason) {
@@ -105,7 +106,8 @@ void checkLevel(const LevelFile& file, std::size_t index, const std::vector<Volu
                          {b.position, b.size, b.yaw}});
     }
 
-    for (const EnvironmentSpec& env : file.environments) {
+    for (std::size_t e = 0; e < file.environments.size(); ++e) {
+        const EnvironmentSpec& env = file.environments[e];
         for (const Placed& p : driven)
             if (!onSurface(env, p.volume.position.x, p.volume.position.z))
                 problem(p.field, p.what + " at " + where(p.volume.position) +
@@ -143,7 +145,7 @@ void checkLevel(const LevelFile& file, std::size_t index, const std::vector<Volu
                     problem(p.field,
                             p.what + " overlaps " + env.scene + " block \"" + b.name + "\"");
         // The environment's props stand clear of everything the level puts on the ground.
-        for (const PropSpec& prop : townProps(env, footprints))
+        for (const PropSpec& prop : props[e])
             for (const Placed& p : grounded)
                 if (footprintsOverlap(p.volume, prop.volume))
                     problem(p.field, "the " + prop.model + " at " + where(prop.volume.position) +
@@ -218,8 +220,11 @@ std::vector<DataError> checkLevelPlacement(const LevelFile& file) {
     std::vector<DataError> out;
     checkPropsOffLanes(file, out);
     const std::vector<VolumeSpec> footprints = levelFootprints(file);
+    std::vector<std::vector<PropSpec>> props;
+    for (const EnvironmentSpec& env : file.environments)
+        props.push_back(townProps(env, footprints));
     for (std::size_t i = 0; i < file.levels.size(); ++i)
-        checkLevel(file, i, footprints, out);
+        checkLevel(file, i, props, out);
     return out;
 }
 
