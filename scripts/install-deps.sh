@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config
   libbox2d-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev
-  libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
+  libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev libtinygltf-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth)
 missing=()

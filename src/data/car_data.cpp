@@ -6,6 +6,7 @@
 #include "data/json_fields.h"
 #include "text/number_format.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace kb {
@@ -35,7 +36,8 @@ bool readCar(JsonFields& r, const Json& o, const std::string& at, CarEntry& car)
     CarSpec& s = car.figures;
     return r.known(o, at,
                    {"name", "size", "mass", "power", "topSpeedKmh", "maxSteerAngle",
-                    "highSpeedSteerAngle", "wheelbase", "brakeForce", "price", "color"}) &&
+                    "highSpeedSteerAngle", "wheelbase", "brakeForce", "price", "color",
+                    "height"}) &&
            r.string(o, at, "name", s.name) && r.vec2(o, at, "size", s.size, true) &&
            carSize(r, at, s.size) && r.number(o, at, "mass", s.mass, 100, 20000) &&
            r.number(o, at, "power", s.power, 1, 2000) &&
@@ -45,10 +47,46 @@ bool readCar(JsonFields& r, const Json& o, const std::string& at, CarEntry& car)
            r.number(o, at, "wheelbase", s.wheelbase, 0.5f, 10) &&
            r.number(o, at, "brakeForce", s.brakeForce, 100, 200000) &&
            r.integer(o, at, "price", car.price, 0, 100000000) &&
-           (!JsonFields::has(o, "color") || r.color(o, at, "color", car.color));
+           (!JsonFields::has(o, "color") || r.color(o, at, "color", car.color)) &&
+           (!JsonFields::has(o, "height") || r.number(o, at, "height", car.height, 0.8f, 4));
 }
 
+// Keep in step with STYLES in tools/models/cars.py.
+constexpr BodyStyle kBodyStyles[] = {{"Hatchback", 1.48f, 0.31f}, {"Sedan", 1.45f, 0.32f},
+                                     {"Coupe", 1.32f, 0.33f},     {"SUV", 1.72f, 0.37f},
+                                     {"Pickup", 1.80f, 0.39f},    {"Roadster", 1.25f, 0.31f}};
+constexpr float kWheelWidth = 0.22f; // m
+constexpr float kWheelInset = 0.04f; // m from the body's side to the tyre's outer wall
+
 } // namespace
+
+const BodyStyle* bodyStyle(std::string_view carName) {
+    for (const BodyStyle& s : kBodyStyles)
+        if (carName == s.name) return &s;
+    return nullptr;
+}
+
+std::string carModelName(const CarEntry& car) {
+    if (!bodyStyle(car.figures.name)) return "car";
+    std::string name = "car_" + car.figures.name;
+    for (char& c : name)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+WheelPlacement wheelPlacement(const CarEntry& car) {
+    WheelPlacement w;
+    const BodyStyle* style = bodyStyle(car.figures.name);
+    w.radius = style ? style->wheelRadius : 0.32f;
+    w.width = kWheelWidth;
+    const float x = 0.5f * car.figures.size.x - kWheelInset - 0.5f * kWheelWidth;
+    const float z = 0.5f * car.figures.wheelbase;
+    w.hubs[0] = {-x, w.radius, z};
+    w.hubs[1] = {x, w.radius, z};
+    w.hubs[2] = {-x, w.radius, -z};
+    w.hubs[3] = {x, w.radius, -z};
+    return w;
+}
 
 float powerNeededForTopSpeed(float massKg, float topSpeedKmh) {
     const float v = metresPerSecondFromKmh(topSpeedKmh);
@@ -69,6 +107,9 @@ CarFileResult parseCarFile(std::string_view jsonText, const std::string& fileNam
         CarEntry car;
         const std::string at = JsonFields::index("cars", i);
         if (!readCar(r, (*list)[i], at, car)) break;
+        if (const BodyStyle* style = bodyStyle(car.figures.name);
+            style && !JsonFields::has((*list)[i], "height"))
+            car.height = style->height;
         if (car.figures.size.y <= car.figures.wheelbase) {
             r.fail(JsonFields::join(at, "wheelbase"),
                    "out of range: the wheelbase must be shorter than the car");

@@ -1,5 +1,7 @@
 #include "data/level_check.h"
 
+#include "data/town_props.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -78,7 +80,9 @@ struct Placed {
     VolumeSpec volume;
 };
 
-void checkLevel(const LevelFile& file, std::size_t index, std::vector<DataError>& out) {
+// props[e]: the props of environment e.
+void checkLevel(const LevelFile& file, std::size_t index,
+                const std::vector<std::vector<PropSpec>>& props, std::vector<DataError>& out) {
     const LevelSpec& level = file.levels[index];
     const std::string base = "levels[" + std::to_string(index) + "]";
     auto problem = [&](const std::string& field, const std::string& reason) {
@@ -102,7 +106,8 @@ void checkLevel(const LevelFile& file, std::size_t index, std::vector<DataError>
                          {b.position, b.size, b.yaw}});
     }
 
-    for (const EnvironmentSpec& env : file.environments) {
+    for (std::size_t e = 0; e < file.environments.size(); ++e) {
+        const EnvironmentSpec& env = file.environments[e];
         for (const Placed& p : driven)
             if (!onSurface(env, p.volume.position.x, p.volume.position.z))
                 problem(p.field, p.what + " at " + where(p.volume.position) +
@@ -139,6 +144,12 @@ void checkLevel(const LevelFile& file, std::size_t index, std::vector<DataError>
                 if (b.solid && footprintsOverlap(p.volume, volumeOf(b)))
                     problem(p.field,
                             p.what + " overlaps " + env.scene + " block \"" + b.name + "\"");
+        // The environment's props stand clear of everything the level puts on the ground.
+        for (const PropSpec& prop : props[e])
+            for (const Placed& p : grounded)
+                if (footprintsOverlap(p.volume, prop.volume))
+                    problem(p.field, "the " + prop.model + " at " + where(prop.volume.position) +
+                                         " of " + env.scene + " stands on " + p.what);
     }
 
     for (std::size_t k = 0; k < level.obstacles.size(); ++k) {
@@ -175,10 +186,45 @@ void checkLevel(const LevelFile& file, std::size_t index, std::vector<DataError>
 
 } // namespace
 
+// The props of each environment against its traffic lanes (a lane as wide as a car
+// and a metre either side).
+void checkPropsOffLanes(const LevelFile& file, std::vector<DataError>& out) {
+    constexpr float kLaneWidth = kCarWidth + 2;
+    for (std::size_t e = 0; e < file.environments.size(); ++e) {
+        const EnvironmentSpec& env = file.environments[e];
+        if (!env.traffic) continue;
+        const std::vector<PropSpec> props = townProps(env, levelFootprints(file));
+        for (std::size_t l = 0; l < env.traffic->lanes.size(); ++l) {
+            const TrafficLaneSpec& lane = env.traffic->lanes[l];
+            for (std::size_t k = 0; k + 1 < lane.points.size(); ++k) {
+                const Vec3 a = lane.points[k], b = lane.points[k + 1];
+                const Vec3 d{b.x - a.x, 0, b.z - a.z};
+                if (d.length() < 1e-3f) continue;
+                const VolumeSpec strip{{0.5f * (a.x + b.x), 0, 0.5f * (a.z + b.z)},
+                                       {kLaneWidth, 1, d.length()},
+                                       std::atan2(d.x, d.z) / kDegToRad};
+                for (const PropSpec& prop : props)
+                    if (footprintsOverlap(strip, prop.volume))
+                        out.push_back({file.file,
+                                       "environments[" + std::to_string(e) + "].traffic.lanes[" +
+                                           std::to_string(l) + "]",
+                                       "the " + prop.model + " at " + where(prop.volume.position) +
+                                           " of " + env.scene + " stands on lane \"" + lane.name +
+                                           "\""});
+            }
+        }
+    }
+}
+
 std::vector<DataError> checkLevelPlacement(const LevelFile& file) {
     std::vector<DataError> out;
+    checkPropsOffLanes(file, out);
+    const std::vector<VolumeSpec> footprints = levelFootprints(file);
+    std::vector<std::vector<PropSpec>> props;
+    for (const EnvironmentSpec& env : file.environments)
+        props.push_back(townProps(env, footprints));
     for (std::size_t i = 0; i < file.levels.size(); ++i)
-        checkLevel(file, i, out);
+        checkLevel(file, i, props, out);
     return out;
 }
 

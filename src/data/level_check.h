@@ -9,6 +9,9 @@
 //     pedestrians' far-side volume stands on a solid block of an environment (a building,
 //     a wall, a fence, a lamp);
 //   - no obstacle (a parked car, a barrier) stands on a checkpoint or a box;
+//   - no prop of an environment (town_props.h: trees, benches, bins, hedges) stands on
+//     one of its traffic lanes, or on anything a level puts on the ground there (the
+//     start, checkpoints, boxes, obstacles, sign posts, rule volumes, pedestrian paths);
 //   - the car at the start or at a checkpoint's centre does not stand in a volume it must
 //     never enter (no entry, no passing, double line, bicycle path), and no box lies on
 //     one or on a volume where stopping is judged broken (no parking, do not block).

@@ -2,6 +2,7 @@
 // point, its route of checkpoints, its parking zone (one neon box, or a sequence of boxes
 // under a Parking manager), its obstacles, and its rule furniture and sign posts.
 
+#include "scenes/car_look.h"
 #include "scenes/gameplay_parts.h"
 
 #include "modes/classic_parking_spot.h"
@@ -165,6 +166,8 @@ GameObject& buildParkingZone(Scene& s, GameObject* mission, const LevelSpec& lev
 } // namespace
 
 void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm) {
+    const std::vector<CarEntry> cars = carCatalogue(); // the parked cars' styles
+    int variety = 0;
     GameObject& starts = s.createObject("SpawnPoints");
     GameObject& missions = s.createObject("Missions");
     for (std::size_t i = 0; i < levels.levels.size(); ++i) {
@@ -183,7 +186,7 @@ void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm) {
         route.parkingZone = &buildParkingZone(s, &mission, level);
         GameObject& obstacles = s.createObject("Obstacles", &mission);
         for (const BlockSpec& b : level.obstacles)
-            buildBlock(s, &obstacles, b);
+            buildBlock(s, &obstacles, b, cars, variety);
         buildRules(s, &mission, level.rules);
         buildSignPosts(s, &mission, level.signs);
         mission.setActive(false); // the gameplay manager activates the selected one

@@ -10,10 +10,13 @@
 //                         arrow, the player car templates
 //   gameplay_levels.cpp   start points, missions with their checkpoints, parking zones and
 //                         boxes, obstacles
+//   town_look.cpp         the look of the environment: textures, models, kerbs, markings,
+//                         props
 //   gameplay_rules.cpp    the rule furniture of each mission: sign checkers, crossings,
 //                         U-turn detectors, traffic lights, indicator checkers, sign posts
 
 #include "core/engine.h"
+#include "data/car_data.h"
 #include "data/level_data.h"
 
 #include <string>
@@ -73,10 +76,25 @@ Cameras buildCameras(Scene& s, const LevelFile& levels, const EnvironmentSpec& e
 // A drawn box; `centreY` lifts it so that the figures's position is its base.
 GameObject& drawnBox(Scene& s, GameObject* parent, std::string name, Vec3 size, Color color,
                      std::string mesh = "cube");
-// A block of the environment or an obstacle, standing on its position.
-void buildBlock(Scene& s, GameObject* parent, const BlockSpec& b);
-void buildEnvironment(Scene& s, const EnvironmentSpec& env);
+// A block of the environment or an obstacle, standing on its position, in its look
+// (dressBlock; parked cars take the styles of `cars` in turn).
+void buildBlock(Scene& s, GameObject* parent, const BlockSpec& b, const std::vector<CarEntry>& cars,
+                int& variety);
+// The environment's blocks and dressing; its props stand clear of what the levels of
+// `levels` put on the ground.
+void buildEnvironment(Scene& s, const EnvironmentSpec& env, const LevelFile& levels);
 void buildLight(Scene& s, const LevelFile& levels, const EnvironmentSpec& env, int level);
+
+// ---- town_look.cpp ----
+
+// Gives a block built by buildBlock its look: a texture (roads, pavements, grass) or a
+// model in place of its box (buildings, fences, lamps, parked cars); `variety` counts the
+// blocks given a varied look so far.
+void dressBlock(Scene& s, GameObject& block, const BlockSpec& b, const std::vector<CarEntry>& cars,
+                int& variety);
+// The kerbs, painted markings and props of the environment, under `root`.
+void dressEnvironment(Scene& s, GameObject& root, const EnvironmentSpec& env,
+                      const LevelFile& levels);
 GameObject& buildTraffic(Scene& s, const TrafficSpec& t);
 void buildArrow(Scene& s);
 

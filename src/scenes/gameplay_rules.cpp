@@ -114,8 +114,14 @@ ZebraCrossingPeople& buildCrossing(Scene& s, GameObject& o, const RuleSpec& rule
             buildPedestrian(s, &people, {p.from, p.to}, "Pedestrian" + std::to_string(i));
         walker.transform.setRotation(
             Quat::yaw(std::atan2(p.to.x - p.from.x, p.to.z - p.from.z) * kRadToDeg));
-        drawnBox(s, &walker, "Body", {0.5f, 1.8f, 0.4f}, {0.2f, 0.3f, 0.8f, 1}, "person")
-            .transform.setLocalPosition({0, 0.9f, 0});
+        GameObject& body =
+            drawnBox(s, &walker, "Body", {0.5f, 1.8f, 0.4f}, {0.2f, 0.3f, 0.8f, 1}, "pedestrian");
+        body.transform.setLocalPosition({0, 0.9f, 0});
+        // The model's slots after its clothes: skin, trousers, hair (and shoes).
+        auto& dress = body.getComponent<MeshRenderer>()->materials;
+        dress.push_back(Material("skin", {0.85f, 0.66f, 0.52f, 1}));
+        dress.push_back(Material("trousers", {0.15f, 0.15f, 0.2f, 1}));
+        dress.push_back(Material("hair", {0.2f, 0.13f, 0.08f, 1}));
         // The crossing enables both when it releases the pedestrians.
         auto& walk = walker.addComponent<ConstantMotion>();
         walk.velocity = {0, 0, p.speed};

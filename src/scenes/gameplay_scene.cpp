@@ -27,7 +27,7 @@ void buildGameplayScene(Scene& s, const LevelFile& levels, const EnvironmentSpec
     const bool parkingScene = levels.mode == 1 || levels.mode == 3;
     rememberGameplayScene(s.name());
 
-    buildEnvironment(s, env);
+    buildEnvironment(s, env, levels);
     buildLight(s, levels, env, int(prefs().getFloat(keys::SelectedLevel)));
     ui_build::audioManager(s, "music_drive", 0.6f);
 

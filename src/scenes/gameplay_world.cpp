@@ -1,10 +1,12 @@
 // The gameplay scene's world: the environment's blocks (the town, the car park, the
-// airport), the level's day or night light with its street lamps, the town's AI traffic,
-// the navigation arrow, and the player car templates the gameplay manager builds from.
+// airport) in their look (town_look.cpp), the level's day or night light with its street
+// lamps, the town's AI traffic in the game's car styles, the navigation arrow, and the
+// player car templates (the car's model, car_look.h) the gameplay manager builds from.
 //
 // [SECTION] World         environment blocks, light, traffic, the navigation arrow
 // [SECTION] Cars          the player car templates
 
+#include "scenes/car_look.h"
 #include "scenes/gameplay_parts.h"
 #include "scenes/gameplay_scene.h"
 
@@ -42,18 +44,23 @@ GameObject& drawnBox(Scene& s, GameObject* parent, std::string name, Vec3 size, 
     return o;
 }
 
-void buildBlock(Scene& s, GameObject* parent, const BlockSpec& b) {
+void buildBlock(Scene& s, GameObject* parent, const BlockSpec& b, const std::vector<CarEntry>& cars,
+                int& variety) {
     GameObject& o = drawnBox(s, parent, b.name, b.size, b.color);
     o.transform.setPosition(b.position + Vec3{0, b.size.y * 0.5f, 0});
     o.transform.setRotation(Quat::yaw(b.yaw));
     o.tag = b.tag;
     if (b.solid) o.addComponent<BoxCollider>(); // unit box, scaled by the object
+    dressBlock(s, o, b, cars, variety);
 }
 
-void buildEnvironment(Scene& s, const EnvironmentSpec& env) {
+void buildEnvironment(Scene& s, const EnvironmentSpec& env, const LevelFile& levels) {
     GameObject& root = s.createObject("Environment");
+    const std::vector<CarEntry> cars = carCatalogue();
+    int variety = 0;
     for (const BlockSpec& b : env.blocks)
-        buildBlock(s, &root, b);
+        buildBlock(s, &root, b, cars, variety);
+    dressEnvironment(s, root, env, levels);
 }
 
 GameObject& buildTraffic(Scene& s, const TrafficSpec& t) {
@@ -69,6 +76,21 @@ GameObject& buildTraffic(Scene& s, const TrafficSpec& t) {
     for (std::size_t i = 0; i < t.lanes.size(); ++i)
         for (int next : t.lanes[i].nextIndex)
             spawner.network.link(int(i), next);
+    // The town's cars are the game's own styles in town paints, fitted to the traffic's
+    // size; their wheels are part of the body.
+    if (std::vector<CarEntry> cars = carCatalogue(); !cars.empty())
+        spawner.dressCar = [cars, size = spawner.carSpec.size](GameObject& root, int index) {
+            Scene* scene = root.scene();
+            if (!scene) return;
+            static constexpr Color kPaints[] = {{0.75f, 0.75f, 0.78f, 1}, {0.15f, 0.2f, 0.45f, 1},
+                                                {0.55f, 0.1f, 0.1f, 1},   {0.9f, 0.9f, 0.88f, 1},
+                                                {0.2f, 0.35f, 0.2f, 1},   {0.1f, 0.1f, 0.1f, 1},
+                                                {0.8f, 0.55f, 0.1f, 1}};
+            const std::size_t i = std::size_t(index);
+            // Styles and paints at different strides, so a queue is never two alike.
+            addStillCarLook(*scene, root, cars[i % cars.size()],
+                            kPaints[(i * 3 + i / cars.size()) % std::size(kPaints)], size);
+        };
     return o;
 }
 
@@ -135,9 +157,7 @@ ObjectTemplate playerCarTemplate(const CarEntry& car,
         // The steering lock of the mode, fixed when the car is created.
         controller->setSteeringLock(steeringLockForMode(prefs().getFloat(keys::Mode)));
 
-        drawnBox(scene, &root, "Body", {car.figures.size.x, 1.4f, car.figures.size.y}, car.color,
-                 "car")
-            .transform.setLocalPosition({0, 0.7f, 0});
+        addCarLook(scene, root, car);
 
         auto& triggers = root.addComponent<TriggeringManager>();
         GameObject& views = scene.createObject("CamLerpPositions", &root);

@@ -1,5 +1,6 @@
-// The garage's 3D world: the room with its turntable, walls and lights, one display model
-// per car of data/cars.json with two parked cars for company, the camera rig with the
+// The garage's 3D world: the showroom with its glossy floor, turntable, walls, spotlights
+// and lights, one display model per car of data/cars.json (car_look.h) with two parked
+// cars for company, the camera rig with the
 // camera manager's stations, and the buy cut-scene's rig.
 //
 // [SECTION] Helpers      drawn and glowing boxes, the display model, camera stations
@@ -19,6 +20,7 @@
 #include "render/camera.h"
 #include "render/mesh_renderer.h"
 #include "render/scene_lighting.h"
+#include "scenes/car_look.h"
 #include "scenes/scenes.h"
 
 #include <array>
@@ -56,21 +58,11 @@ GameObject& glowing(Scene& s, GameObject* parent, std::string name, Vec3 scale, 
     return o;
 }
 
-// A car as the garage shows it: its body in its colour on four wheels, nose toward +z.
+// A car as the garage shows it: its model in its colour on its four wheels, nose toward
+// +z, the front wheels turned a little as a showroom car stands.
 GameObject& displayModel(Scene& s, GameObject* parent, std::string name, const CarEntry& car) {
     GameObject& root = s.createObject(std::move(name), parent);
-    const CarSpec& f = car.figures;
-    drawn(s, &root, "Body", "car", {f.size.x, 1.35f, f.size.y}, car.color, {0, 0.95f, 0});
-    const float wheelX = 0.5f * f.size.x - 0.12f;
-    const float wheelZ = 0.5f * f.wheelbase;
-    int n = 0;
-    for (float x : {-wheelX, wheelX})
-        for (float z : {-wheelZ, wheelZ}) {
-            GameObject& wheel =
-                drawn(s, &root, "Wheel" + std::to_string(n++), "cylinder", {0.72f, 0.3f, 0.72f},
-                      {0.05f, 0.05f, 0.06f, 1}, {x, 0.36f, z});
-            wheel.transform.setLocalRotation(Quat::euler(0, 0, 90));
-        }
+    addCarLook(s, root, car, 14);
     return root;
 }
 
@@ -88,9 +80,20 @@ Transform& station(Scene& s, GameObject& parent, std::string name, Vec3 position
 
 void buildRoom(Scene& s) {
     GameObject& room = s.createObject("Garage");
-    drawn(s, &room, "Floor", "plane", {4, 1, 4}, {0.16f, 0.17f, 0.19f, 1}, {0, 0, 0});
-    drawn(s, &room, "Turntable", "cylinder", {7, 0.16f, 7}, {0.22f, 0.23f, 0.26f, 1},
-          {0, 0.08f, 0});
+    // A polished floor under a lacquer: the showroom's lights shine in it.
+    Material& floor =
+        drawn(s, &room, "Floor", "plane", {4, 1, 4}, {0.11f, 0.115f, 0.13f, 1}, {0, 0, 0})
+            .getComponent<MeshRenderer>()
+            ->material();
+    floor.roughness = 0.12f;
+    floor.clearcoat = 1;
+    // The turntable model: a bevelled disc in the floor's finish, lit round its foot.
+    Material& table =
+        drawn(s, &room, "Turntable", "turntable", {1, 1, 1}, {0.16f, 0.17f, 0.19f, 1}, {0, 0, 0})
+            .getComponent<MeshRenderer>()
+            ->material();
+    table.roughness = 0.15f;
+    table.clearcoat = 1;
     glowing(s, &room, "TurntableRing", {7.3f, 0.04f, 7.3f}, {0, 0.02f, 0}, {0.9f, 0.6f, 0.1f, 1})
         .getComponent<MeshRenderer>()
         ->mesh = "cylinder";
@@ -103,6 +106,20 @@ void buildRoom(Scene& s) {
     for (int i = 0; i < 3; ++i)
         glowing(s, &room, "CeilingLight" + std::to_string(i), {8, 0.1f, 0.6f},
                 {0, 8.5f, -6.0f + 6.0f * float(i)}, {1, 0.97f, 0.9f, 1});
+    // Spotlights over the turntable, hanging from the ceiling.
+    for (int i = 0; i < 6; ++i) {
+        const float a = float(i) / 6 * 2 * kPi;
+        GameObject& spot =
+            drawn(s, &room, "Spotlight" + std::to_string(i), "spotlight", {1, 1, 1},
+                  {0.55f, 0.56f, 0.6f, 1}, {std::sin(a) * 4.5f, 7.5f, std::cos(a) * 4.5f});
+        auto* r = spot.getComponent<MeshRenderer>();
+        r->materials[0].metallic = 1;
+        r->materials[0].roughness = 0.3f;
+        Material lens("lens", {1, 0.97f, 0.9f, 1});
+        lens.emissionColor = {1, 0.97f, 0.9f, 1};
+        lens.enableKeyword("_EMISSION");
+        r->materials.push_back(std::move(lens));
+    }
 
     GameObject& lights = s.createObject("Lights");
     auto& lighting = lights.addComponent<SceneLighting>();
@@ -147,11 +164,15 @@ Cars buildCars(Scene& s, const std::vector<CarEntry>& entries) {
     // Two cars parked at the sides, for company.
     GameObject& around = s.createObject("SurroundingCars");
     cars.surrounding = &around;
-    CarEntry parked;
-    parked.figures.size = {1.85f, 4.4f};
-    parked.color = {0.35f, 0.37f, 0.42f, 1};
     for (int side : {-1, 1}) {
-        GameObject& car = displayModel(s, &around, side < 0 ? "LeftCar" : "RightCar", parked);
+        // Two of the line-up in quiet paints; the plain body where the list is empty.
+        CarEntry parked;
+        parked.figures.size = {1.85f, 4.4f};
+        if (!entries.empty()) parked = entries[side < 0 ? entries.size() / 2 : entries.size() - 1];
+        GameObject& car = s.createObject(side < 0 ? "LeftCar" : "RightCar", &around);
+        addStillCarLook(s, car, parked,
+                        side < 0 ? Color{0.35f, 0.37f, 0.42f, 1} : Color{0.1f, 0.1f, 0.12f, 1},
+                        parked.figures.size);
         car.transform.setPosition({9.0f * float(side), 0, -5});
         car.transform.setRotation(Quat::yaw(float(side) * -35));
     }

@@ -1,7 +1,10 @@
 #include "render/mesh_library.h"
 
 #include "core/log.h"
+#include "render/gltf_model.h"
 
+#include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace kb {
@@ -269,11 +272,25 @@ MeshData MeshLibrary::plane() {
     return m;
 }
 
-bool MeshLibrary::add(std::string name, MeshData mesh) {
-    if (name.empty()) {
-        Log::error("mesh library: a mesh needs a name");
-        return false;
-    }
+MeshData MeshLibrary::placeholder() {
+    MeshData m = box();
+    m.subMeshes = {{0, int(m.indices.size()), true, {1, 0, 1, 1}}};
+    return m;
+}
+
+namespace {
+
+struct Makers {
+    std::mutex lock;
+    std::map<std::string, MeshMaker, std::less<>> byName;
+};
+
+Makers& makers() {
+    static Makers m;
+    return m;
+}
+
+bool wellFormed(const std::string& name, const MeshData& mesh) {
     for (auto i : mesh.indices)
         if (i >= mesh.vertices.size()) {
             Log::error("mesh library: mesh '" + name + "' has an index past its vertices");
@@ -285,13 +302,85 @@ bool MeshLibrary::add(std::string name, MeshData mesh) {
             Log::error("mesh library: mesh '" + name + "' has a sub-mesh past its indices");
             return false;
         }
+    return true;
+}
+
+// A car that never brakes where it is drawn whole (parked, in traffic) draws its brake
+// lamps with its tail lamps: one draw fewer. The two are neighbours in the car's slots.
+void foldStillCarLamps(MeshData& mesh) {
+    for (std::size_t i = 0; i + 1 < mesh.subMeshes.size() && i + 1 < mesh.materials.size(); ++i)
+        if (mesh.materials[i].name == "lamp_tail" && mesh.materials[i + 1].name == "brake" &&
+            mesh.subMeshes[i].firstIndex + mesh.subMeshes[i].indexCount ==
+                mesh.subMeshes[i + 1].firstIndex) {
+            mesh.subMeshes[i].indexCount += mesh.subMeshes[i + 1].indexCount;
+            mesh.subMeshes[i + 1].indexCount = 0;
+        }
+}
+
+} // namespace
+
+void MeshLibrary::addMaker(std::string name, MeshMaker maker) {
+    Makers& m = makers();
+    std::lock_guard guard(m.lock);
+    m.byName[std::move(name)] = std::move(maker);
+}
+
+std::filesystem::path MeshLibrary::defaultModelDirectory() {
+    std::filesystem::path dir = KERBSIDE_ASSET_DIR;
+    if (const char* env = std::getenv("KERBSIDE_ASSETS"); env && *env) dir = env;
+    return dir / "models";
+}
+
+bool MeshLibrary::add(std::string name, MeshData mesh) {
+    if (name.empty()) {
+        Log::error("mesh library: a mesh needs a name");
+        return false;
+    }
+    if (!wellFormed(name, mesh)) return false;
     meshes_[std::move(name)] = std::move(mesh);
     return true;
 }
 
 const MeshData* MeshLibrary::find(std::string_view name) const {
-    auto it = meshes_.find(name);
-    return it == meshes_.end() ? nullptr : &it->second;
+    if (auto it = meshes_.find(name); it != meshes_.end()) return &it->second;
+    if (name.empty()) return nullptr;
+    MeshMaker maker;
+    {
+        Makers& m = makers();
+        std::lock_guard guard(m.lock);
+        if (auto it = m.byName.find(name); it != m.byName.end()) maker = it->second;
+    }
+    if (maker) { // called unlocked: it may find other meshes
+        MeshData made = maker(*this);
+        if (made.indices.empty() || !wellFormed(std::string(name), made)) {
+            Log::error("mesh library: the maker of '" + std::string(name) +
+                       "' made no usable mesh; drawing the placeholder");
+            made = placeholder();
+        }
+        return &meshes_.insert_or_assign(std::string(name), std::move(made)).first->second;
+    }
+    // A model file; "+wheels" keeps a car's own wheels.
+    constexpr std::string_view kWheels = "+wheels";
+    const bool withWheels = name.size() > kWheels.size() && name.ends_with(kWheels);
+    const std::string_view file = withWheels ? name.substr(0, name.size() - kWheels.size()) : name;
+    const std::filesystem::path path = modelDirectory_ / (std::string(file) + ".glb");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return nullptr;
+    ++filesRead_;
+    ModelLoad load = loadModelFile(path.string(), withWheels);
+    MeshData mesh;
+    if (load.model && wellFormed(path.string(), load.model->mesh)) {
+        mesh = std::move(load.model->mesh);
+        mesh.materials = std::move(load.model->materials);
+        mesh.groundShadow = file.starts_with("car_");
+        if (withWheels) foldStillCarLamps(mesh);
+    } else {
+        const std::string why = load.error.empty() ? path.string() + ": malformed" : load.error;
+        Log::error("mesh library: model file refused, drawing a placeholder: " + why);
+        modelErrors_.push_back(why);
+        mesh = placeholder();
+    }
+    return &meshes_.emplace(std::string(name), std::move(mesh)).first->second;
 }
 
 } // namespace kb

@@ -1,11 +1,19 @@
 #pragma once
-// Meshes the game's objects name in MeshRenderer::mesh. They are made by code: a unit
-// box, a cylinder, a ground plane and a few props, each centred on its object. A mesh is plain CPU
-// data here; the GL backend uploads each one once, on first use.
+// Meshes the game's objects name in MeshRenderer::mesh. A few are made by code (a unit
+// box, a cylinder, a ground plane, markers), some by makers the scenes register (geometry
+// built from level data), and the rest are model files: "NAME" is assets/models/NAME.glb
+// (gltf_model.h), read on its first use, so only a run that draws reads one. A car model's
+// wheels are left out under its plain name (the car turns its own) and kept under
+// "NAME+wheels", the still car of traffic and car parks, whose brake lamps draw with its
+// tail lamps. A mesh is plain CPU data here; the GL backend uploads each one once.
 
 #include "core/math.h"
+#include "render/material.h"
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -39,7 +47,15 @@ struct MeshData {
     // Things that move on the ground (cars, people) get a soft shadow under their
     // footprint; buildings and road paint do not.
     bool groundShadow = false;
+    // What a model file says each sub-mesh looks like (empty for meshes made by code);
+    // the scenes' renderers hold their own materials in the same slots.
+    std::vector<Material> materials;
 };
+
+class MeshLibrary;
+// Makes a mesh on its first use; it may look up other meshes of the library (to merge
+// copies of a model, say).
+using MeshMaker = std::function<MeshData(const MeshLibrary&)>;
 
 class MeshLibrary {
 public:
@@ -74,14 +90,36 @@ public:
     // A traffic-lamp housing (sub-mesh 0) with a round lens on its +z face (sub-mesh 1).
     static MeshData lamp();
 
+    // A bright box in the lamp colour magenta: what a refused model file draws as.
+    static MeshData placeholder();
+
     // Adds or replaces a mesh. An empty name or a mesh whose indices run past its
     // vertices is refused with a log line.
     bool add(std::string name, MeshData mesh);
-    // The mesh by name, or null.
+    // The mesh by name: one added, else one a maker makes, else the model file of that
+    // name (read now, once), else null. A model file that is refused logs its file and
+    // reason and gives the placeholder.
     const MeshData* find(std::string_view name) const;
 
+    // A mesh made by code on its first use (geometry from level data, which the scenes
+    // know). Registering a name again replaces its maker for libraries that have not
+    // made it yet, so a name should stand for one content (name it after its level).
+    static void addMaker(std::string name, MeshMaker maker);
+    // Where model files are read from: assets/models of the source tree, or of the
+    // folder KERBSIDE_ASSETS names.
+    static std::filesystem::path defaultModelDirectory();
+    void setModelDirectory(std::filesystem::path dir) { modelDirectory_ = std::move(dir); }
+    // The model files refused so far, each "file: reason".
+    const std::vector<std::string>& modelErrors() const { return modelErrors_; }
+    // How many model files all libraries have read, for the check that a run which
+    // draws nothing reads none.
+    static int modelFilesRead() { return filesRead_.load(); }
+
 private:
-    std::map<std::string, MeshData, std::less<>> meshes_;
+    mutable std::map<std::string, MeshData, std::less<>> meshes_;
+    mutable std::vector<std::string> modelErrors_;
+    std::filesystem::path modelDirectory_ = defaultModelDirectory();
+    static inline std::atomic<int> filesRead_{0};
 };
 
 } // namespace kb

@@ -744,6 +744,7 @@ GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSp
     auto& car = root.addComponent<TrafficCar>();
     car.width = figures.size.x;
     car.length = figures.size.y;
+    if (!figures.drawBody) return root;
     // What the player sees: the town's car body, painted, its base on the road.
     GameObject& look = scene.createObject("Body", &root);
     look.transform.setLocalScale({figures.size.x, 1.4f, figures.size.y});

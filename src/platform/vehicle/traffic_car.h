@@ -68,6 +68,7 @@ struct TrafficCarSpec {
     Vec2 size{1.8f, 4.2f};               // width, length in metres
     float mass = 1200;                   // kg
     Color color{0.75f, 0.75f, 0.78f, 1}; // the body's paint
+    bool drawBody = true;                // false: the caller adds the drawn body itself
 };
 
 class TrafficCar : public Behaviour {

@@ -92,7 +92,9 @@ TrafficCar* TrafficSpawner::makeCar(int index) {
                                             {0.2f, 0.35f, 0.2f, 1},   {0.1f, 0.1f, 0.1f, 1}};
         TrafficCarSpec painted = carSpec;
         painted.color = kPaints[std::size_t(index) % std::size(kPaints)];
+        painted.drawBody = !dressCar;
         root = &buildTrafficCar(*scene, &gameObject(), painted);
+        if (dressCar) dressCar(*root, index);
     } else {
         Log::warning("TrafficSpawner: " + gameObject().path() +
                      " is outside a scene and has no car template; no car made");

@@ -30,6 +30,7 @@
 #include "vehicle/traffic_car.h"
 #include "vehicle/traffic_grid.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,9 @@ public:
     int carCount = 10;          // cars placed on the first activation
     ObjectTemplate carTemplate; // optional body of each car; empty: a plain box car
     TrafficCarSpec carSpec;     // size of the plain car, and of a template car's driver
-    std::uint64_t seed = 1;     // route choices and spawn places
+    // Draws plain car `index` (its root given) instead of the painted box body.
+    std::function<void(GameObject& root, int index)> dressCar;
+    std::uint64_t seed = 1; // route choices and spawn places
     std::string haltTag = "Halt";
     float spawnSpacingMetres = 12;  // between the places of the first spread
     float spawnClearanceMetres = 9; // free road ahead of and behind a re-entering car

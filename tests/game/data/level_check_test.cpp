@@ -5,6 +5,7 @@
 #include "data/level_catalogue.h"
 #include "data/level_check.h"
 #include "data/level_data.h"
+#include "data/town_props.h"
 #include "scenes/scenes.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,65 @@ TEST(LevelCheck, ABadPlacementIsNamedByFileAndField) {
                               e.message().find(c.reason) != std::string::npos);
         EXPECT_TRUE(named) << joined(problems);
     }
+}
+
+// A street (x -5..5) with a pavement ring round a building east of it; the lane of
+// LANE_X runs north along x = LANE_X.
+constexpr const char* kDressedTown = R"({
+  "mode": 0,
+  "environments": [{"scene": "Town", "blocks": [
+    {"name": "Ground", "position": [0, -0.1, 0], "size": [200, 0.1, 200]},
+    {"name": "Street", "position": [0, 0, 0], "size": [10, 0.02, 100]},
+    {"name": "Sidewalk", "position": [15, 0, 0], "size": [20, 0.15, 100]},
+    {"name": "Building", "position": [15, 0, 0], "size": [12, 10, 80], "solid": true}],
+    "traffic": {"carCount": 1, "seed": 1, "junctions": [],
+      "lanes": [{"name": "North", "points": [[LANE_X, 0, -45], [LANE_X, 0, 45]]}]}}],
+  "levels": [{
+    "start": {"position": [2.5, 0, -40], "yaw": 0},
+    "route": [{"position": [2.5, 0, 20], "size": [6, 3, 2]}],
+    "boxes": [{"kind": "classic", "position": [2.5, 0, 35]}],
+    "rules": [{"kind": "StopSign", "position": [7, 0, -15], "size": [4, 3, 10]}]}]
+})";
+
+TEST(LevelCheck, PropsStandOffLanesAndWhatTheLevelsPutOnTheGround) {
+    auto file = [](const char* laneX) {
+        std::string text = kDressedTown;
+        for (std::size_t at; (at = text.find("LANE_X")) != std::string::npos;)
+            text.replace(at, 6, laneX);
+        LevelFileResult r = parseLevelFile(text, "town.json");
+        EXPECT_TRUE(r.file) << r.error.message();
+        return r.file ? *r.file : LevelFile{};
+    };
+    const LevelFile onStreet = file("2.5");
+    const EnvironmentSpec& env = onStreet.environments[0];
+    const std::vector<PropSpec> bare = townProps(env);
+    const std::vector<PropSpec> dressed = townProps(env, levelFootprints(onStreet));
+    ASSERT_FALSE(dressed.empty());
+    // On the pavement only: never on the street, in the building or in the stop sign's
+    // volume, which stands on the pavement's kerb side.
+    const VolumeSpec rule = onStreet.levels[0].rules[0].volume;
+    bool bareOnRule = false;
+    for (const PropSpec& p : bare)
+        bareOnRule = bareOnRule || footprintsOverlap(p.volume, rule);
+    EXPECT_TRUE(bareOnRule) << "the fixture's rule volume should meet a prop";
+    for (const PropSpec& p : dressed) {
+        SCOPED_TRACE(p.model);
+        for (const BlockSpec& b : env.blocks)
+            EXPECT_FALSE((b.name == "Street" || b.solid) &&
+                         footprintsOverlap(p.volume, {b.position, b.size, b.yaw}))
+                << b.name;
+        EXPECT_FALSE(footprintsOverlap(p.volume, rule));
+    }
+    EXPECT_TRUE(checkLevelPlacement(onStreet).empty()) << joined(checkLevelPlacement(onStreet));
+
+    // A lane drawn over the pavement's row of trees is named with the tree on it.
+    const std::vector<DataError> problems = checkLevelPlacement(file("7"));
+    bool named = false;
+    for (const DataError& e : problems)
+        named = named || (e.field == "environments[0].traffic.lanes[0]" &&
+                          e.message().find("the tree at (7.0, ") != std::string::npos &&
+                          e.message().find("stands on lane \"North\"") != std::string::npos);
+    EXPECT_TRUE(named) << joined(problems);
 }
 
 TEST(LevelCheck, AMapButtonWithoutALevelIsNamed) {
