@@ -2,7 +2,9 @@
 // 1280 x 720 with the autopilot driving, drawn offscreen (Mesa's software rasteriser
 // here; LP_NUM_THREADS sets its threads). Each timed iteration draws one frame and waits
 // for it to finish; the game's own logic runs between iterations, untimed. The counters
-// are the draw calls and the meshes of the last frame.
+// are the draw calls and the meshes of the last frame, and the processor time the drawing
+// took on all of the process's threads (the rasteriser's included), which a busy machine
+// disturbs less than the wall-clock time.
 
 #include "app/game.h"
 #include "core/core.h"
@@ -13,9 +15,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 
 namespace {
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 constexpr int kWidth = 1280, kHeight = 720;
 
@@ -59,6 +68,7 @@ void BM_DayFrameDrawn(benchmark::State& state) {
     // A second of driving first, so that every mesh and texture is on the GPU.
     for (int i = 0; i < 60; ++i)
         game.frame();
+    double drawingCpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         game.frame();
@@ -68,8 +78,11 @@ void BM_DayFrameDrawn(benchmark::State& state) {
             startDrivenLesson(game);
         }
         state.ResumeTiming();
+        const double began = processCpuMs();
         gl.drawFrame(*game.engine().activeScene(), game.engine().persistentObjects());
+        drawingCpuMs += processCpuMs() - began;
     }
+    state.counters["cpu_ms_all_threads"] = drawingCpuMs / double(state.iterations());
     state.counters["draw_calls"] = gl.lastFrame().drawCalls;
     state.counters["meshes"] = gl.lastFrame().meshesDrawn;
 }

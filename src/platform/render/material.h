@@ -24,6 +24,9 @@ public:
     Vec2 textureOffset{};                 // main texture offset in texture widths (scrolls)
     Vec2 textureScale{1, 1};              // main texture tiling
     Color emissionColor = Color::black(); // added where "_EMISSION" is on
+    float metallic = 0.0f;                // metal-roughness shading: 0 dielectric, 1 metal
+    float roughness = 0.6f;               // 0 mirror-smooth, 1 fully rough
+    float clearcoat = 0.0f;               // strength of a paint's lacquer highlight, 0..1
 
     // Keywords are case-sensitive names. Enabling one twice keeps one; disabling one
     // that is off is no change. An empty name is refused with a warning.

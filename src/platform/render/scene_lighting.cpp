@@ -11,14 +11,19 @@ KB_REGISTER(SceneLighting, KB_OP(useDay), KB_OP(useNight), KB_INSTANCE(instance)
 KB_REGISTER(PointLight, KB_FIELD(intensity), KB_FIELD(rangeMetres))
 
 LightingSettings LightingSettings::day() {
-    return {};
+    LightingSettings d;
+    d.paintedSky = true;
+    return d;
 }
 
 LightingSettings LightingSettings::night() {
     LightingSettings n;
     n.overrideSky = true;
     n.skyColor = {0.02f, 0.03f, 0.08f, 1};
-    n.sunDirection = {-0.3f, -1.0f, 0.2f}; // the moon
+    n.paintedSky = true;
+    // The moon, low enough to be seen above the roofs; its shadows are faint.
+    n.sunDirection = {-0.45f, -0.6f, 0.55f};
+    n.shadowStrength = 0.5f;
     n.sunColor = {0.35f, 0.42f, 0.65f, 1};
     n.sunIntensity = 0.3f;
     n.ambientColor = {0.13f, 0.14f, 0.2f, 1};

@@ -3,7 +3,7 @@
 // view carries, as one plain value with a day and a night preset; a SceneLighting
 // behaviour puts one into a scene, and PointLights add local pools of light (street
 // lamps). A scene without a SceneLighting is drawn in the backend's default light,
-// which is the day preset with each camera's own background colour as the sky.
+// which is the day preset with each camera's own background colour as a flat sky.
 //
 //   applyNightLook(scene);                       // at night, lamps and neon stand out
 //   addStreetLamp(scene, nullptr, {4, 0, 20});   // a post, a glowing head, a pool of light
@@ -30,6 +30,12 @@ struct LightingSettings {
     Color viewLampColor{1, 0.92f, 0.75f, 1};
     float emissionBoost = 1;  // emission multiplier: lamps burn brighter against a dark scene
     bool meshLampsOn = false; // the lamps built into meshes (car lamps) glow
+    // The sky painted over what the meshes leave: a gradient from the sky colour at the
+    // horizon to a deeper zenith, with the sun and clouds by day, stars and the moon by
+    // night (night: sunIntensity below 0.5). Off: a flat clear in the sky colour.
+    bool paintedSky = false;
+    float exposure = 1.25f;      // linear light times this before the tone map
+    float shadowStrength = 0.8f; // how much of the sun the shadow map takes away, 0..1
 
     static LightingSettings day();
     static LightingSettings night();
