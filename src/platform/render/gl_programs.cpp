@@ -27,7 +27,8 @@ const char* const kMeshUniformNames[kMeshUniformCount] = {"uViewProjection",
                                                           "uShadow",
                                                           "uLightCount",
                                                           "uLights[0]",
-                                                          "uLightColors[0]"};
+                                                          "uLightColors[0]",
+                                                          "uLightSpots[0]"};
 const char* const kSkyUniformNames[kSkyUniformCount] = {
     "uForward", "uRight", "uUp", "uHorizon", "uZenith", "uSunToward", "uSunTint", "uClouds"};
 const char* const kUiUniformNames[kUiUniformCount] = {"uScreen", "uTexture", "uAlphaOnly",

@@ -28,6 +28,7 @@ enum MeshUniform {
     kLightCount,
     kLights,
     kLightColors,
+    kLightSpots,
     kMeshUniformCount
 };
 extern const char* const kMeshUniformNames[kMeshUniformCount];

@@ -256,7 +256,15 @@ void OpenGlRenderBackend::setPointLights(const Camera& camera, const LightingSet
     int count = 0;
     float lights[PointLight::kMaxPointLights * 4] = {};
     float colors[PointLight::kMaxPointLights * 3] = {};
-    auto put = [&](Vec3 at, float range, Color c, float intensity) {
+    float spots[PointLight::kMaxPointLights * 4] = {};
+    auto put = [&](Vec3 at, float range, Color c, float intensity, Vec3 aim = {},
+                   float spotAngle = 0) {
+        const bool spot = spotAngle > 0 && spotAngle < 180 && aim.length() > 1e-4f;
+        const Vec3 dir = spot ? aim.normalized() : Vec3{0, -1, 0};
+        spots[count * 4 + 0] = dir.x;
+        spots[count * 4 + 1] = dir.y;
+        spots[count * 4 + 2] = dir.z;
+        spots[count * 4 + 3] = spot ? std::cos(spotAngle * 0.5f * kDegToRad) : -2.0f;
         lights[count * 4 + 0] = at.x;
         lights[count * 4 + 1] = at.y;
         lights[count * 4 + 2] = at.z;
@@ -283,12 +291,14 @@ void OpenGlRenderBackend::setPointLights(const Camera& camera, const LightingSet
             [&](const PointLight* a, const PointLight* b) { return distance(a) < distance(b); });
     for (std::size_t i = 0; i < std::min(room, pointLights_.size()); ++i) {
         const PointLight& p = *pointLights_[i];
-        put(p.transform().position(), p.rangeMetres, p.color, p.intensity);
+        put(p.transform().position(), p.rangeMetres, p.color, p.intensity, p.transform().forward(),
+            p.spotAngleDegrees);
     }
     stats_.pointLights = std::max(stats_.pointLights, count);
     glUniform1i(meshUniforms_[gl::kLightCount], count);
     glUniform4fv(meshUniforms_[gl::kLights], PointLight::kMaxPointLights, lights);
     glUniform3fv(meshUniforms_[gl::kLightColors], PointLight::kMaxPointLights, colors);
+    glUniform4fv(meshUniforms_[gl::kLightSpots], PointLight::kMaxPointLights, spots);
 }
 
 } // namespace kb

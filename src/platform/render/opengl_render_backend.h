@@ -161,7 +161,7 @@ private:
     // them or by night; the pointers are the variant a pass uses.
     unsigned meshPrograms_[2] = {}, skyPrograms_[2] = {};
     unsigned meshProgram_ = 0, uiProgram_ = 0, depthProgram_ = 0;
-    int meshUniformSets_[2][17] = {}; // locations, by the order in gl_programs.h
+    int meshUniformSets_[2][18] = {}; // locations, by the order in gl_programs.h
     int skyUniformSets_[2][8] = {};
     const int* meshUniforms_ = meshUniformSets_[0];
     int uiUniforms_[4] = {};

@@ -56,7 +56,9 @@ public:
 };
 
 // A light at its object's position that falls off to nothing at rangeMetres. The
-// backend lights with the few nearest the camera (kMaxPointLights).
+// backend lights with the few nearest the camera (kMaxPointLights). With a spot angle it
+// is a spotlight (a showroom's): a cone of that full angle along its object's forward
+// (+z) axis, soft at its rim.
 class PointLight : public Behaviour {
     KB_BEHAVIOUR(PointLight)
 public:
@@ -64,6 +66,7 @@ public:
     Color color{1, 0.85f, 0.6f, 1};
     float intensity = 2.2f;
     float rangeMetres = 12;
+    float spotAngleDegrees = 0; // 0 (or 180 and more): all round
 };
 
 // Gives the scene the night preset: finds its SceneLighting (or adds one on a new root

@@ -337,6 +337,32 @@ TEST_F(OffscreenFixture, PointLightsPoolOnTheGroundAndFogSwallowsTheDistance) {
     EXPECT_LT(fogged.g + fogged.b, 10);
 }
 
+TEST_F(OffscreenFixture, ASpotlightLightsOnlyInsideItsCone) {
+    PointLight* lamp = nullptr;
+    draw([&](Scene& s) {
+        buildGround(s);
+        applyNightLook(s).settings.viewLampRangeMetres = 0;
+        GameObject& l = s.createObject("Spot");
+        l.transform.setLocalPosition({0, 4, 0});
+        l.transform.setLocalRotation(Quat::euler({90, 0, 0})); // shining straight down
+        lamp = &l.addComponent<PointLight>();
+        lamp->rangeMetres = 12;
+        lamp->spotAngleDegrees = 40; // a pool about 1.5 m round, 15 pixels
+    });
+    const int centre = brightness(at(W / 2, H / 2));
+    const int outside = brightness(at(W / 2 + 35, H / 2));
+    EXPECT_GT(centre, outside + 80);
+
+    lamp->spotAngleDegrees = 0; // all round: 3.5 m off is lit as well
+    redraw();
+    EXPECT_GT(brightness(at(W / 2 + 35, H / 2)), outside + 40);
+
+    lamp->spotAngleDegrees = 40; // turned up at the sky, the ground gets none
+    lamp->transform().setLocalRotation(Quat::euler({-90, 0, 0}));
+    redraw();
+    EXPECT_LT(brightness(at(W / 2, H / 2)), outside + 10);
+}
+
 TEST_F(OffscreenFixture, CarsAndPeopleStandOnASoftShadowThatFollowsThem) {
     GameObject* car = nullptr;
     draw([&](Scene& s) {

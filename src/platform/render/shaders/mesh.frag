@@ -38,6 +38,8 @@ uniform vec3 uShadow; // strength (0: none), texel size, exposure
 uniform int uLightCount;
 uniform vec4 uLights[8];      // position xyz, range w
 uniform vec3 uLightColors[8]; // linear colour times intensity
+uniform vec4 uLightSpots[8];  // a spot's direction xyz, the cosine of its half angle w
+                              // (-2: all round)
 out vec4 fragColor;
 
 const float PI = 3.14159265;
@@ -110,16 +112,22 @@ void main() {
             if (i >= uLightCount) break;
             vec3 d = uLights[i].xyz - vWorld;
             float dist = length(d);
+            vec3 l = d / max(dist, 0.001);
             float fall = clamp(1.0 - dist / uLights[i].w, 0.0, 1.0);
-            light += shade(n, v, d / max(dist, 0.001), uLightColors[i] * fall * fall, diffuse, f0,
+            float rim = uLightSpots[i].w;
+            fall *= smoothstep(rim, rim + (1.0 - rim) * 0.35, -dot(l, uLightSpots[i].xyz));
+            light += shade(n, v, l, uLightColors[i] * fall * fall, diffuse, f0,
                            a * a, rough, coat);
         }
         // The sky's ambient light, brighter from above, and its reflection: Fresnel
         // toward grazing, less of it the rougher the surface; the coat's on top.
         vec3 r = reflect(-v, n);
-        vec3 mirrored = mix(uGroundReflect, uSkyReflect, clamp(r.y * 2.5 + 0.4, 0.0, 1.0));
+        // A rough surface mirrors a blur of sky and ground: toward the ambient light.
+        vec3 mirrored = mix(mix(uGroundReflect, uSkyReflect, clamp(r.y * 2.5 + 0.4, 0.0, 1.0)),
+                            uAmbient, rough);
         float grazing = fifth(1.0 - nv);
-        vec3 env = mix(f0, vec3(max(1.0 - rough, 0.04)), grazing) * (1.0 - 0.8 * rough);
+        float smooth2 = (1.0 - rough) * (1.0 - rough);
+        vec3 env = mix(f0, vec3(max(smooth2, 0.04)), grazing) * (1.0 - 0.8 * rough);
         float fc = coat * (0.04 + 0.96 * grazing);
         light += (uAmbient * (0.8 + 0.2 * n.y) * diffuse + mirrored * env) * (1.0 - fc) +
                  mirrored * fc;
