@@ -46,13 +46,15 @@ void OpenGlRenderBackend::gatherItems(const Vec3& eye) {
         if (!mesh) continue;
         if (mesh->groundShadow) shadowCasters_.push_back(r);
         const float distance = (r->transform().position() - eye).length();
+        const Vec3 scale = r->transform().lossyScale();
+        const bool mirrored = scale.x * scale.y * scale.z < 0;
         for (std::size_t i = 0; i < mesh->subMeshes.size(); ++i) {
             if (mesh->subMeshes[i].indexCount == 0) continue;
             // A renderer with fewer materials than sub-meshes draws the rest in its first.
             const Material& mat = r->materials.empty()      ? defaultMaterial()
                                   : i < r->materials.size() ? r->materials[i]
                                                             : r->materials.front();
-            const MeshItem item{r, mesh, &mat, textureFor(mat.texture), int(i), distance};
+            const MeshItem item{r, mesh, &mat, textureFor(mat.texture), int(i), distance, mirrored};
             (mat.color.a < 0.999f ? blended_ : opaque_).push_back(item);
         }
         ++stats_.meshesDrawn;
@@ -62,6 +64,7 @@ void OpenGlRenderBackend::gatherItems(const Vec3& eye) {
         if (a.texture != b.texture) return a.texture < b.texture;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.sub != b.sub) return a.sub < b.sub;
+        if (a.mirrored != b.mirrored) return b.mirrored;
         return a.renderer < b.renderer;
     });
     std::sort(blended_.begin(), blended_.end(), [](const MeshItem& a, const MeshItem& b) {
@@ -79,12 +82,13 @@ int OpenGlRenderBackend::writeInstances(const std::vector<MeshItem>& items,
         const int index = int(instances_.size() / gl::kInstanceFloats);
         if (merge && !batches.empty()) {
             Batch& last = batches.back();
-            if (last.mesh == item.mesh && last.sub == item.sub && last.texture == item.texture)
+            if (last.mesh == item.mesh && last.sub == item.sub && last.texture == item.texture &&
+                last.mirrored == item.mirrored)
                 ++last.instances;
             else
-                batches.push_back({item.mesh, item.sub, item.texture, index, 1});
+                batches.push_back({item.mesh, item.sub, item.texture, item.mirrored, index, 1});
         } else {
-            batches.push_back({item.mesh, item.sub, item.texture, index, 1});
+            batches.push_back({item.mesh, item.sub, item.texture, item.mirrored, index, 1});
         }
         const Transform& t = item.renderer->transform();
         const Quat q = t.rotation();
@@ -148,11 +152,23 @@ void OpenGlRenderBackend::pointInstances(int firstInstance) {
 
 void OpenGlRenderBackend::drawBatches(const std::vector<Batch>& batches, bool wholeMesh) {
     unsigned boundTexture = 0;
+    // Closed meshes lose their back faces (half the triangles, and the pixels they would
+    // shade before the front ones cover them); the shadow map keeps only the back faces,
+    // which moves its depths off the lit side's surface.
+    glCullFace(wholeMesh ? GL_FRONT : GL_BACK);
     for (const Batch& b : batches) {
         if (wholeMesh && !b.mesh->castsShadow) continue;
         // Each run of one mesh draws once per sub-mesh; the shadow map needs only the
         // first of them, whole.
         if (wholeMesh && b.sub != b.mesh->shadowSub) continue;
+        if (b.mesh->closed) {
+            glEnable(GL_CULL_FACE);
+            // Meshes wind counter-clockwise seen from outside in the world's left-handed
+            // axes, which come out clockwise on the screen.
+            glFrontFace(b.mirrored ? GL_CCW : GL_CW);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
         glBindVertexArray(b.mesh->vao);
         pointInstances(b.firstInstance);
         if (!wholeMesh && b.texture != boundTexture) {
@@ -168,6 +184,8 @@ void OpenGlRenderBackend::drawBatches(const std::vector<Batch>& batches, bool wh
         ++stats_.drawCalls;
         if (wholeMesh) ++stats_.shadowMapDraws;
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 void OpenGlRenderBackend::drawCamera(const Camera& camera, bool first,

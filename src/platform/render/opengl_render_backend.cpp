@@ -19,6 +19,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <iterator>
@@ -220,6 +221,37 @@ void OpenGlRenderBackend::collect(const GameObject& object) {
         collect(*child);
 }
 
+namespace {
+
+// Whether every edge of the mesh's triangles is met by another triangle running it the
+// other way (positions compared to a tenth of a millimetre, since faces keep their own
+// vertices for their own normals): a closed, consistently wound surface, whose back faces
+// can be culled.
+bool isClosed(const MeshData& mesh) {
+    if (mesh.indices.empty() || mesh.indices.size() % 3) return false;
+    using Point = std::array<long, 3>;
+    auto point = [&](std::uint16_t i) {
+        const Vec3& p = mesh.vertices[i].position;
+        return Point{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+    };
+    std::vector<std::pair<Point, Point>> edges, reversed;
+    edges.reserve(mesh.indices.size());
+    reversed.reserve(mesh.indices.size());
+    for (std::size_t t = 0; t < mesh.indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const Point a = point(mesh.indices[t + std::size_t(k)]);
+            const Point b = point(mesh.indices[t + std::size_t((k + 1) % 3)]);
+            if (a == b) continue; // a degenerate corner
+            edges.emplace_back(a, b);
+            reversed.emplace_back(b, a);
+        }
+    std::sort(edges.begin(), edges.end());
+    std::sort(reversed.begin(), reversed.end());
+    return edges == reversed;
+}
+
+} // namespace
+
 const OpenGlRenderBackend::GpuMesh* OpenGlRenderBackend::meshFor(const std::string& name) {
     if (auto it = gpuMeshes_.find(name); it != gpuMeshes_.end())
         return it->second.vao ? &it->second : nullptr;
@@ -268,6 +300,7 @@ const OpenGlRenderBackend::GpuMesh* OpenGlRenderBackend::meshFor(const std::stri
     }
     const float thinnest = std::min({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
     g.castsShadow = thinnest > 1e-4f;
+    g.closed = isClosed(*data);
     g.indexCount = int(data->indices.size());
     g.subMeshes = data->subMeshes;
     if (g.subMeshes.empty()) g.subMeshes.push_back({0, g.indexCount});
@@ -318,7 +351,7 @@ void OpenGlRenderBackend::drawFrame(const Scene& scene,
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glViewport(0, 0, width_, height_);
-    glDisable(GL_CULL_FACE); // the meshes are closed and cheap; mirrored scales stay visible
+    glDisable(GL_CULL_FACE); // on for closed meshes only, per batch
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (cameras_.empty()) {

@@ -102,6 +102,7 @@ private:
         bool groundShadow = false;
         bool castsShadow = false; // has height in every axis (flat decals cast none)
         int shadowSub = 0;        // the sub-mesh whose runs draw the whole mesh's shadow
+        bool closed = false;      // its back faces never show: they are culled
     };
     // One sub-mesh of one renderer, to be drawn this frame.
     struct MeshItem {
@@ -111,12 +112,14 @@ private:
         unsigned texture;
         int sub;
         float distance; // from the eye, for the see-through ones
+        bool mirrored;  // a scale that turns the mesh inside out: its winding flips
     };
     // A run of sorted items drawn with one instanced call.
     struct Batch {
         const GpuMesh* mesh;
         int sub;
         unsigned texture;
+        bool mirrored;
         int firstInstance, instances;
     };
     struct UiBatch {

@@ -459,6 +459,56 @@ TEST_F(OffscreenFixture, TheSunsShadowMapDarkensTheGroundOnTheFarSideOfWhatStand
     EXPECT_EQ(backend->lastFrame().shadowMapDraws, 0);
 }
 
+// A tetrahedron with one face toward a camera on -z (sub-mesh 0) and three behind it
+// (sub-mesh 1), wound as the library's box is.
+MeshData wedge() {
+    const Vec3 p[4] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}, {0, 0, 1.5f}};
+    const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+    const MeshData box = MeshLibrary::box();
+    auto turn = [](Vec3 a, Vec3 b, Vec3 c) { return cross(b - a, c - a); };
+    const Vec3 b0 = box.vertices[box.indices[0]].position,
+               b1 = box.vertices[box.indices[1]].position,
+               b2 = box.vertices[box.indices[2]].position;
+    const bool outwardTurn = dot(turn(b0, b1, b2), b0 + b1 + b2) > 0;
+    const Vec3 middle = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+    MeshData m;
+    for (const auto& f : faces) {
+        Vec3 a = p[f[0]], b = p[f[1]], c = p[f[2]];
+        if ((dot(turn(a, b, c), (a + b + c) * (1.0f / 3) - middle) > 0) != outwardTurn)
+            std::swap(b, c);
+        const Vec3 n = (turn(a, b, c) * (outwardTurn ? 1.0f : -1.0f)).normalized();
+        for (Vec3 v : {a, b, c}) {
+            m.indices.push_back(std::uint16_t(m.vertices.size()));
+            m.vertices.push_back({v, n, {0, 0}});
+        }
+    }
+    m.subMeshes = {{0, 3}, {3, 9}};
+    return m;
+}
+
+TEST_F(OffscreenFixture, ClosedMeshesShowTheirOutsideAndMirroredOnesToo) {
+    ASSERT_TRUE(backend->meshes().add("wedge", wedge()));
+    MeshRenderer* r = nullptr;
+    draw([&](Scene& s) {
+        addCamera(s);
+        GameObject& o = s.createObject("Wedge");
+        r = &o.addComponent<MeshRenderer>();
+        r->mesh = "wedge";
+        r->materials = {Material("Front", Color::black()), Material("Back", Color::black())};
+        r->materials[0].emissionColor = Color::red();
+        r->materials[0].enableKeyword("_EMISSION");
+        r->materials[1].emissionColor = Color::green();
+        r->materials[1].enableKeyword("_EMISSION");
+    });
+    EXPECT_GT(at(W / 2, H / 2 - 5).r, 200);
+    EXPECT_LT(at(W / 2, H / 2 - 5).g, 100) << "the far faces show through the near one";
+    // Mirrored in x, it is still seen from outside.
+    r->transform().setLocalScale({-1, 1, 1});
+    redraw();
+    EXPECT_GT(at(W / 2, H / 2 - 5).r, 200);
+    EXPECT_LT(at(W / 2, H / 2 - 5).g, 100);
+}
+
 TEST_F(OffscreenFixture, ACarsEdgeAgainstTheSkyIsAntiAliased) {
     EXPECT_EQ(backend->samples(), 4); // Mesa's software rasteriser offers 4
     draw([&](Scene& s) {
