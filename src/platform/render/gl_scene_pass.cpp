@@ -249,7 +249,7 @@ void OpenGlRenderBackend::drawCamera(const Camera& camera, bool first,
         shadowFramebuffer_ ? std::clamp(lighting.shadowStrength, 0.0f, 1.0f) : 0.0f;
     glUniform3f(meshUniforms_[gl::kShadow], shadowStrength, 1.0f / float(kShadowMapSize),
                 lighting.exposure);
-    // About one and a half shadow-map texels: enough that a lit face does not shade itself.
+    // About two shadow-map texels: enough that a lit face does not shade itself.
     glUniform1f(meshUniforms_[gl::kShadowNormalOffset], 0.09f);
     setPointLights(camera, lighting);
     glUniform1i(meshUniforms_[gl::kMeshTexture], 0);

@@ -23,7 +23,7 @@ namespace kb {
 namespace {
 
 // The shadow map spans this far round its centre, which sits this far ahead of the
-// camera: most of what a chase camera sees, at about 6 cm a texel.
+// camera: most of what a chase camera sees, at about 4 cm a texel.
 constexpr float kShadowHalfExtent = 30;
 constexpr float kShadowAhead = 18;
 constexpr float kShadowDepth = 120; // along the sun's rays, each way

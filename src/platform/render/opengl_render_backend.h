@@ -174,7 +174,7 @@ private:
     unsigned resolveFramebuffer_ = 0, resolveBuffer_ = 0;
     int samples_ = 1;
     int width_ = 0, height_ = 0;
-    static constexpr int kShadowMapSize = 1024;
+    static constexpr int kShadowMapSize = 1536;
     unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
     unsigned instanceVbo_ = 0, skyVao_ = 0;
     std::size_t instanceVboBytes_ = 0;

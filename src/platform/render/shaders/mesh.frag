@@ -78,10 +78,13 @@ vec3 shade(vec3 n, vec3 v, vec3 l, vec3 radiance, vec3 diffuse, vec3 f0, float a
 }
 
 float sunVisible() {
-    // One filtered lookup compares the four nearest texels: soft enough edges at the
-    // map's 6 cm texels. Outside the map the sun shines.
+    // Two filtered lookups half a texel either side, each comparing its four nearest
+    // texels: soft edges at the map's 4 cm texels without a wide blur. Outside the map the
+    // sun shines.
     vec3 p = clamp(vShadow, 0.0, 1.0);
-    float lit = p == vShadow ? texture(uShadowMap, p) : 1.0;
+    vec3 t = vec3(uShadow.y * 0.5, -uShadow.y * 0.5, 0.0);
+    float lit = 0.5 * (texture(uShadowMap, p + t.xxz) + texture(uShadowMap, p + t.yyz));
+    lit = p == vShadow ? lit : 1.0;
     return 1.0 - uShadow.x * (1.0 - lit);
 }
 
