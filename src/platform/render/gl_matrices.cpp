@@ -60,3 +60,28 @@ Mat4 perspective(float fovYDegrees, float aspect, float nearClip, float farClip)
 }
 
 } // namespace kb::gl
+
+namespace kb::gl {
+
+Mat4 sunView(Vec3 travel, Vec3 centre, float halfExtent, float depthRange, int texels) {
+    const Vec3 f = travel.normalized();
+    const Vec3 up = std::abs(f.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    const Vec3 r = cross(up, f).normalized();
+    const Vec3 u = cross(f, r);
+    const float texel = 2 * halfExtent / float(std::max(texels, 1));
+    const float cx = std::floor(dot(r, centre) / texel) * texel;
+    const float cy = std::floor(dot(u, centre) / texel) * texel;
+    const float cz = dot(f, centre);
+    Mat4 m;
+    const Vec3 rows[3] = {r * (1 / halfExtent), u * (1 / halfExtent), f * (1 / depthRange)};
+    const float shift[3] = {-cx / halfExtent, -cy / halfExtent, -cz / depthRange};
+    for (int i = 0; i < 3; ++i) {
+        m.at(i, 0) = rows[i].x;
+        m.at(i, 1) = rows[i].y;
+        m.at(i, 2) = rows[i].z;
+        m.at(i, 3) = shift[i];
+    }
+    return m;
+}
+
+} // namespace kb::gl

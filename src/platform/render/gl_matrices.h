@@ -24,3 +24,13 @@ Mat4 viewOf(Vec3 p, Quat q);
 Mat4 perspective(float fovYDegrees, float aspect, float nearClip, float farClip);
 
 } // namespace kb::gl
+
+namespace kb::gl {
+
+// World to the clip space of a sun's shadow map: an orthographic box looking along
+// `travel` (the way the light goes), 2 * halfExtent across and 2 * depthRange deep,
+// centred on `centre` moved to a whole texel of a `texels`-wide map, so that the
+// shadows' edges stand still while the box follows the camera.
+Mat4 sunView(Vec3 travel, Vec3 centre, float halfExtent, float depthRange, int texels);
+
+} // namespace kb::gl

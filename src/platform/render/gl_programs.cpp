@@ -11,10 +11,26 @@
 
 namespace kb::gl {
 
-const char* const kMeshUniformNames[kMeshUniformCount] = {
-    "uModel",    "uViewProjection", "uNormalMatrix", "uUvTransform",   "uTexture", "uColor",
-    "uEmission", "uSunDirection",   "uSunColor",     "uAmbient",       "uEye",     "uFogColor",
-    "uFog",      "uLightCount",     "uLights[0]",    "uLightColors[0]"};
+const char* const kMeshUniformNames[kMeshUniformCount] = {"uViewProjection",
+                                                          "uShadowMatrix",
+                                                          "uShadowNormalOffset",
+                                                          "uTexture",
+                                                          "uShadowMap",
+                                                          "uSunDirection",
+                                                          "uSunColor",
+                                                          "uAmbient",
+                                                          "uSkyReflect",
+                                                          "uGroundReflect",
+                                                          "uEye",
+                                                          "uFogColor",
+                                                          "uFog",
+                                                          "uShadow",
+                                                          "uLightCount",
+                                                          "uLights[0]",
+                                                          "uLightColors[0]",
+                                                          "uLightSpots[0]"};
+const char* const kSkyUniformNames[kSkyUniformCount] = {
+    "uForward", "uRight", "uUp", "uHorizon", "uZenith", "uSunToward", "uSunTint", "uClouds"};
 const char* const kUiUniformNames[kUiUniformCount] = {"uScreen", "uTexture", "uAlphaOnly",
                                                       "uRadial"};
 
@@ -36,9 +52,12 @@ unsigned compile(GLenum kind, const char* source) {
     return s;
 }
 
-unsigned link(const char* vertex, const char* fragment) {
+// The fragment shader with `defines` after its #version line: variants of one file.
+unsigned link(const char* vertex, const char* fragment, const std::string& defines = {}) {
     const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    std::string source = fragment;
+    if (!defines.empty()) source.insert(source.find('\n') + 1, defines);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, source.c_str());
     GLuint p = 0;
     if (vs && fs) {
         p = glCreateProgram();
@@ -62,12 +81,23 @@ unsigned link(const char* vertex, const char* fragment) {
 
 } // namespace
 
-unsigned meshProgram() {
-    return link(shaders::kMeshVert, shaders::kMeshFrag);
+unsigned meshProgram(bool lampsAndFog) {
+    return link(shaders::kMeshVert, shaders::kMeshFrag,
+                lampsAndFog ? "#define POINT_LIGHTS 8\n#define FOG 1\n"
+                            : "#define POINT_LIGHTS 0\n#define FOG 0\n");
 }
 
 unsigned uiProgram() {
     return link(shaders::kUiVert, shaders::kUiFrag);
+}
+
+unsigned skyProgram(bool night) {
+    return link(shaders::kSkyVert, shaders::kSkyFrag,
+                night ? "#define NIGHT 1\n" : "#define NIGHT 0\n");
+}
+
+unsigned depthProgram() {
+    return link(shaders::kDepthVert, shaders::kDepthFrag);
 }
 
 unsigned makeTexture(int width, int height, unsigned format, const void* pixels, bool repeat) {

@@ -1,5 +1,6 @@
 // The GL backend's screenshots: the last frame read back from the backend's own
-// framebuffer (so offscreen runs have them too), rows turned top first, written as PNG.
+// single-sample framebuffer, where each frame's samples are resolved (so offscreen runs have them
+// too), rows turned top first, written as PNG.
 
 #include "render/gl_surface.h"
 #include "render/opengl_render_backend.h"
@@ -20,7 +21,7 @@ bool OpenGlRenderBackend::readPixels(std::vector<std::uint8_t>& rgba, int& width
     width = width_;
     height = height_;
     rgba.resize(std::size_t(width) * std::size_t(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_); // the samples, resolved
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL's rows run bottom to top; images run top to bottom.

@@ -8,20 +8,26 @@
 namespace kb {
 
 KB_REGISTER(SceneLighting, KB_OP(useDay), KB_OP(useNight), KB_INSTANCE(instance))
-KB_REGISTER(PointLight, KB_FIELD(intensity), KB_FIELD(rangeMetres))
+KB_REGISTER(PointLight, KB_FIELD(intensity), KB_FIELD(rangeMetres), KB_FIELD(spotAngleDegrees))
 
 LightingSettings LightingSettings::day() {
-    return {};
+    LightingSettings d;
+    d.paintedSky = true;
+    return d;
 }
 
 LightingSettings LightingSettings::night() {
     LightingSettings n;
     n.overrideSky = true;
     n.skyColor = {0.02f, 0.03f, 0.08f, 1};
-    n.sunDirection = {-0.3f, -1.0f, 0.2f}; // the moon
-    n.sunColor = {0.35f, 0.42f, 0.65f, 1};
+    n.paintedSky = true;
+    // The moon, low enough to be seen above the roofs; its shadows are faint.
+    n.sunDirection = {-0.6f, -0.55f, 0.3f};
+    n.shadowStrength = 0.5f;
+    // Lit in linear light, so paler than the colours look: a blue moon, a dim blue sky.
+    n.sunColor = {0.5f, 0.56f, 0.72f, 1};
     n.sunIntensity = 0.3f;
-    n.ambientColor = {0.13f, 0.14f, 0.2f, 1};
+    n.ambientColor = {0.18f, 0.19f, 0.26f, 1};
     // The dark swallows the far city; the fog's colour is the sky's, so the horizon melts.
     n.fogStartMetres = 40;
     n.fogEndMetres = 140;

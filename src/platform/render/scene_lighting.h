@@ -3,7 +3,7 @@
 // view carries, as one plain value with a day and a night preset; a SceneLighting
 // behaviour puts one into a scene, and PointLights add local pools of light (street
 // lamps). A scene without a SceneLighting is drawn in the backend's default light,
-// which is the day preset with each camera's own background colour as the sky.
+// which is the day preset with each camera's own background colour as a flat sky.
 //
 //   applyNightLook(scene);                       // at night, lamps and neon stand out
 //   addStreetLamp(scene, nullptr, {4, 0, 20});   // a post, a glowing head, a pool of light
@@ -30,6 +30,12 @@ struct LightingSettings {
     Color viewLampColor{1, 0.92f, 0.75f, 1};
     float emissionBoost = 1;  // emission multiplier: lamps burn brighter against a dark scene
     bool meshLampsOn = false; // the lamps built into meshes (car lamps) glow
+    // The sky painted over what the meshes leave: a gradient from the sky colour at the
+    // horizon to a deeper zenith, with the sun and clouds by day, stars and the moon by
+    // night (night: sunIntensity below 0.5). Off: a flat clear in the sky colour.
+    bool paintedSky = false;
+    float exposure = 1.25f;      // linear light times this before the tone map
+    float shadowStrength = 0.8f; // how much of the sun the shadow map takes away, 0..1
 
     static LightingSettings day();
     static LightingSettings night();
@@ -50,7 +56,9 @@ public:
 };
 
 // A light at its object's position that falls off to nothing at rangeMetres. The
-// backend lights with the few nearest the camera (kMaxPointLights).
+// backend lights with the few nearest the camera (kMaxPointLights). With a spot angle it
+// is a spotlight (a showroom's): a cone of that full angle along its object's forward
+// (+z) axis, soft at its rim.
 class PointLight : public Behaviour {
     KB_BEHAVIOUR(PointLight)
 public:
@@ -58,6 +66,7 @@ public:
     Color color{1, 0.85f, 0.6f, 1};
     float intensity = 2.2f;
     float rangeMetres = 12;
+    float spotAngleDegrees = 0; // 0 (or 180 and more): all round
 };
 
 // Gives the scene the night preset: finds its SceneLighting (or adds one on a new root

@@ -1,7 +1,9 @@
 // The GL backend drawing real frames offscreen (Mesa's software rasteriser does here):
 // a small scene's pixels, the camera's clips and orientation, materials and sub-meshes,
-// the scene's light (night, point lights, fog), ground shadows, the UI pass's fills,
-// groups and text, and screenshots. Skipped where no offscreen context exists.
+// the scene's light (night, point lights, fog), ground and sun shadows, physically based
+// surfaces, the painted sky, anti-aliased edges, batching and see-through order, the UI
+// pass's fills, groups and text, screenshots, and steady frames that allocate nothing.
+// Skipped where no offscreen context exists.
 
 #include "core/core.h"
 #include "render/egl_offscreen_surface.h"
@@ -9,6 +11,9 @@
 #include "render/render.h"
 #include "render/scene_lighting.h"
 #include "ui/ui.h"
+
+#define KB_ALLOCATION_COUNTER_SHARED
+#include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +117,8 @@ TEST_F(OffscreenFixture, DrawsALitBoxInFrontOfTheCameraAndAUiImageOnTop) {
     const Pixel centre = at(W / 2, H / 2);
     EXPECT_GT(centre.r, 120); // lit by sun and ambient, but not fully
     EXPECT_LT(centre.r, 250);
-    EXPECT_LT(centre.g, 10);
-    EXPECT_LT(centre.b, 10);
+    EXPECT_LT(centre.g, 30); // a little of the sky's reflection, no more
+    EXPECT_LT(centre.b, 30);
     EXPECT_TRUE(isBlue(at(W - 5, H - 5)));
     const Pixel corner = at(5, 5);
     EXPECT_GT(corner.r + corner.g + corner.b, 3 * 250);
@@ -122,7 +127,8 @@ TEST_F(OffscreenFixture, DrawsALitBoxInFrontOfTheCameraAndAUiImageOnTop) {
     const auto& stats = backend->lastFrame();
     EXPECT_EQ(stats.meshesDrawn, 1);
     EXPECT_EQ(stats.uiItems, 1);
-    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_EQ(stats.shadowMapDraws, 1);
+    EXPECT_EQ(stats.drawCalls, 3); // the box into the sun's shadow map, the box, the image
 }
 
 TEST_F(OffscreenFixture, CameraLooksAlongPlusZWithPlusXOnTheRightAndHonoursFarClip) {
@@ -152,7 +158,7 @@ TEST_F(OffscreenFixture, MaterialsEmitOnlyWithTheKeywordAndInactiveRenderersAreS
         lamp = &addBox(s, "Lamp", {0, 0, 0}, Color::black());
         lamp->material().emissionColor = {0, 1, 0, 1};
     });
-    EXPECT_LT(at(W / 2, H / 2).g, 10); // emission colour set, keyword off
+    EXPECT_LT(at(W / 2, H / 2).g, 30); // emission colour set, keyword off: only the sky's sheen
     lamp->material().enableKeyword("_EMISSION");
     redraw();
     EXPECT_GT(at(W / 2, H / 2).g, 245);
@@ -352,6 +358,32 @@ TEST_F(OffscreenFixture, PointLightsPoolOnTheGroundAndFogSwallowsTheDistance) {
     EXPECT_LT(fogged.g + fogged.b, 10);
 }
 
+TEST_F(OffscreenFixture, ASpotlightLightsOnlyInsideItsCone) {
+    PointLight* lamp = nullptr;
+    draw([&](Scene& s) {
+        buildGround(s);
+        applyNightLook(s).settings.viewLampRangeMetres = 0;
+        GameObject& l = s.createObject("Spot");
+        l.transform.setLocalPosition({0, 4, 0});
+        l.transform.setLocalRotation(Quat::euler({90, 0, 0})); // shining straight down
+        lamp = &l.addComponent<PointLight>();
+        lamp->rangeMetres = 12;
+        lamp->spotAngleDegrees = 40; // a pool about 1.5 m round, 15 pixels
+    });
+    const int centre = brightness(at(W / 2, H / 2));
+    const int outside = brightness(at(W / 2 + 35, H / 2));
+    EXPECT_GT(centre, outside + 80);
+
+    lamp->spotAngleDegrees = 0; // all round: 3.5 m off is lit as well
+    redraw();
+    EXPECT_GT(brightness(at(W / 2 + 35, H / 2)), outside + 40);
+
+    lamp->spotAngleDegrees = 40; // turned up at the sky, the ground gets none
+    lamp->transform().setLocalRotation(Quat::euler({-90, 0, 0}));
+    redraw();
+    EXPECT_LT(brightness(at(W / 2, H / 2)), outside + 10);
+}
+
 TEST_F(OffscreenFixture, CarsAndPeopleStandOnASoftShadowThatFollowsThem) {
     GameObject* car = nullptr;
     draw([&](Scene& s) {
@@ -401,7 +433,7 @@ TEST_F(OffscreenFixture, EachSubMeshDrawsWithTheMaterialOfItsIndex) {
         glass.enableKeyword("_EMISSION");
         lamp->materials.push_back(glass);
     });
-    EXPECT_EQ(backend->lastFrame().drawCalls, 2);
+    EXPECT_EQ(backend->lastFrame().drawCalls, 3);    // the shadow map's (whole), housing, lens
     EXPECT_GT(at(W / 2, H / 2).r, 245);              // the lens, in its own material
     const Pixel corner = at(W / 2 + 45, H / 2 + 45); // the housing round it
     EXPECT_LT(brightness(corner), 60);
@@ -410,6 +442,266 @@ TEST_F(OffscreenFixture, EachSubMeshDrawsWithTheMaterialOfItsIndex) {
     lamp->materials.resize(1);
     redraw();
     EXPECT_LT(at(W / 2, H / 2).r, 60);
+}
+
+TEST_F(OffscreenFixture, TheSunsShadowMapDarkensTheGroundOnTheFarSideOfWhatStandsInIt) {
+    SceneLighting* light = nullptr;
+    GameObject* post = nullptr;
+    draw([&](Scene& s) {
+        buildGround(s);
+        light = &applyDayLook(s);
+        light->settings.sunDirection = {1, -1, 0}; // low from -x: shadows fall toward +x
+        GameObject& o = s.createObject("Post");    // a plain box: no contact shadow
+        o.transform.setLocalPosition({0, 1.5f, 0});
+        o.transform.setLocalScale({1, 3, 1});
+        o.addComponent<MeshRenderer>().mesh = "box";
+        post = &o;
+    });
+    EXPECT_EQ(backend->lastFrame().shadowsDrawn, 0);
+    EXPECT_GE(backend->lastFrame().shadowMapDraws, 1);
+    // 2 m either side of the post (about 20 pixels): the side away from the sun is in
+    // its shadow. Which side of the picture +x is depends on the camera's up: compare.
+    const int sideA = brightness(at(W / 2 + 20, H / 2)), sideB = brightness(at(W / 2 - 20, H / 2));
+    EXPECT_GT(std::abs(sideA - sideB), 60) << sideA << " " << sideB;
+
+    // The sun from overhead puts the shadow under the post: both sides lit alike.
+    light->settings.sunDirection = {0, -1, 0.001f};
+    redraw();
+    EXPECT_LT(std::abs(brightness(at(W / 2 + 20, H / 2)) - brightness(at(W / 2 - 20, H / 2))), 6);
+
+    // No shadow strength, no shadow; a flat decal casts none either.
+    light->settings.sunDirection = {1, -1, 0};
+    light->settings.shadowStrength = 0;
+    redraw();
+    EXPECT_LT(std::abs(brightness(at(W / 2 + 20, H / 2)) - brightness(at(W / 2 - 20, H / 2))), 6);
+    light->settings.shadowStrength = 0.8f;
+    post->getComponent<MeshRenderer>()->mesh = "quad";
+    redraw();
+    EXPECT_EQ(backend->lastFrame().shadowMapDraws, 0);
+}
+
+// A tetrahedron with one face toward a camera on -z (sub-mesh 0) and three behind it
+// (sub-mesh 1), wound as the library's box is.
+MeshData wedge() {
+    const Vec3 p[4] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}, {0, 0, 1.5f}};
+    const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+    const MeshData box = MeshLibrary::box();
+    auto turn = [](Vec3 a, Vec3 b, Vec3 c) { return cross(b - a, c - a); };
+    const Vec3 b0 = box.vertices[box.indices[0]].position,
+               b1 = box.vertices[box.indices[1]].position,
+               b2 = box.vertices[box.indices[2]].position;
+    const bool outwardTurn = dot(turn(b0, b1, b2), b0 + b1 + b2) > 0;
+    const Vec3 middle = (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+    MeshData m;
+    for (const auto& f : faces) {
+        Vec3 a = p[f[0]], b = p[f[1]], c = p[f[2]];
+        if ((dot(turn(a, b, c), (a + b + c) * (1.0f / 3) - middle) > 0) != outwardTurn)
+            std::swap(b, c);
+        const Vec3 n = (turn(a, b, c) * (outwardTurn ? 1.0f : -1.0f)).normalized();
+        for (Vec3 v : {a, b, c}) {
+            m.indices.push_back(std::uint16_t(m.vertices.size()));
+            m.vertices.push_back({v, n, {0, 0}});
+        }
+    }
+    m.subMeshes = {{0, 3}, {3, 9}};
+    return m;
+}
+
+TEST_F(OffscreenFixture, ClosedMeshesShowTheirOutsideAndMirroredOnesToo) {
+    ASSERT_TRUE(backend->meshes().add("wedge", wedge()));
+    MeshRenderer* r = nullptr;
+    draw([&](Scene& s) {
+        addCamera(s);
+        GameObject& o = s.createObject("Wedge");
+        r = &o.addComponent<MeshRenderer>();
+        r->mesh = "wedge";
+        r->materials = {Material("Front", Color::black()), Material("Back", Color::black())};
+        r->materials[0].emissionColor = Color::red();
+        r->materials[0].enableKeyword("_EMISSION");
+        r->materials[1].emissionColor = Color::green();
+        r->materials[1].enableKeyword("_EMISSION");
+    });
+    EXPECT_GT(at(W / 2, H / 2 - 5).r, 200);
+    EXPECT_LT(at(W / 2, H / 2 - 5).g, 100) << "the far faces show through the near one";
+    // Mirrored in x, it is still seen from outside.
+    r->transform().setLocalScale({-1, 1, 1});
+    redraw();
+    EXPECT_GT(at(W / 2, H / 2 - 5).r, 200);
+    EXPECT_LT(at(W / 2, H / 2 - 5).g, 100);
+}
+
+TEST_F(OffscreenFixture, ACarsEdgeAgainstTheSkyIsAntiAliased) {
+    EXPECT_EQ(backend->samples(), 4); // Mesa's software rasteriser offers 4
+    draw([&](Scene& s) {
+        addCamera(s);
+        GameObject& o = s.createObject("Car");
+        o.transform.setLocalRotation(Quat::euler({0, 0, 25})); // slanted edges
+        o.transform.setLocalScale({3, 1.5f, 1.5f});
+        o.addComponent<MeshRenderer>().mesh = "car";
+        o.getComponent<MeshRenderer>()->material().color = Color::red();
+    });
+    // Inside, the car's paint keeps its blue low; the sky is pure blue. Only the edges'
+    // pixels, part car and part sky, fall between.
+    int between = 0, car = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Pixel p = at(x, y);
+            between += p.b > 80 && p.b < 180 && p.r > 40 ? 1 : 0;
+            car += p.b < 60 && p.r > 60 ? 1 : 0;
+        }
+    EXPECT_GT(car, 800);
+    EXPECT_GT(between, 40);
+}
+
+TEST_F(OffscreenFixture, LikeMeshesDrawInOneCallWhateverTheirColourAndSeeThroughOnesLast) {
+    int boxes = 2;
+    auto build = [&](Scene& s) {
+        addCamera(s);
+        for (int i = 0; i < boxes; ++i) {
+            MeshRenderer& r = addBox(s, "Box" + std::to_string(i),
+                                     {-6.0f + 0.3f * float(i), -3, 10}, Color::white());
+            r.material().color = {0.1f * float(i % 10), 0.5f, 1, 1};
+            r.gameObject().transform.setLocalScale({0.2f, 0.2f, 0.2f});
+        }
+    };
+    draw(build);
+    const int few = backend->lastFrame().drawCalls;
+    boxes = 40;
+    engine.registerScene("Many", build);
+    ASSERT_TRUE(engine.loadSceneNow("Many"));
+    redraw();
+    EXPECT_EQ(backend->lastFrame().meshesDrawn, 40);
+    EXPECT_EQ(backend->lastFrame().drawCalls, few); // the shadow map's and the pass's
+
+    // A half see-through red pane listed before the white wall behind it: the wall still
+    // shows through, since see-through meshes draw after every opaque one.
+    draw([&](Scene& s) {
+        addCamera(s);
+        addBox(s, "Pane", {0, 0, -2}, {1, 0, 0, 0.5f})
+            .gameObject()
+            .transform.setLocalScale({1, 1, 0.1f});
+        MeshRenderer& wall = addBox(s, "Wall", {0, 0, 2}, Color::black());
+        wall.material().emissionColor = Color::white();
+        wall.material().enableKeyword("_EMISSION");
+    });
+    const Pixel p = at(W / 2, H / 2);
+    EXPECT_GT(p.g, 90) << "the wall's white is hidden behind the pane";
+    EXPECT_LT(p.g, 200) << "the pane is missing";
+    EXPECT_GT(p.r, p.g + 30);
+}
+
+TEST_F(OffscreenFixture, MetalMirrorsItsColourAndAClearCoatAddsTheSunsHighlight) {
+    MeshRenderer* ground = nullptr;
+    SceneLighting* light = nullptr;
+    draw([&](Scene& s) {
+        GameObject& cam = s.createObject("Camera");
+        cam.transform.setLocalPosition({0, 5, -10});
+        cam.transform.setLocalRotation(Quat::euler({26.565f, 0, 0})); // at the origin
+        cam.addComponent<Camera>().backgroundColor = {0, 0, 1, 1};
+        GameObject& floor = s.createObject("Ground");
+        floor.transform.setLocalScale({4, 1, 4});
+        ground = &floor.addComponent<MeshRenderer>();
+        ground->mesh = "plane";
+        ground->material().color = {0.5f, 0.05f, 0.05f, 1}; // dark red paint
+        light = &applyDayLook(s);
+        light->settings.paintedSky = false;
+        light->settings.sunDirection = {0, -0.447f, -0.894f}; // mirrored into the camera
+    });
+    const int matte = brightness(at(W / 2, H / 2));
+    ground->material().clearcoat = 1;
+    redraw();
+    const Pixel coated = at(W / 2, H / 2);
+    EXPECT_GT(brightness(coated), matte + 150) << "no lacquer highlight";
+    EXPECT_GT(coated.g, 150); // the sun's own colour, not the paint's
+
+    // Smooth gold mirrors the sun in gold; smooth black plastic in the sun's white. (A
+    // weaker sun, so that the highlights stay short of white.)
+    light->settings.sunIntensity = 0.1f;
+    ground->material().clearcoat = 0;
+    ground->material().roughness = 0.25f;
+    ground->material().color = {1, 0.75f, 0.2f, 1};
+    ground->material().metallic = 1;
+    redraw();
+    const Pixel gold = at(W / 2, H / 2);
+    ground->material().metallic = 0;
+    ground->material().color = Color::black();
+    redraw();
+    const Pixel plastic = at(W / 2, H / 2);
+    EXPECT_GT(gold.r - gold.b, plastic.r - plastic.b + 25) << gold.r << " " << gold.b;
+    EXPECT_LT(std::abs(plastic.r - plastic.b), 40) << plastic.r << " " << plastic.b;
+    EXPECT_GT(brightness(plastic), 150) << "no highlight on smooth plastic";
+}
+
+TEST_F(OffscreenFixture, ThePaintedSkyDeepensUpwardHasCloudsByDayAndStarsAndMoonByNight) {
+    SceneLighting* light = nullptr;
+    Camera* camera = nullptr;
+    draw([&](Scene& s) {
+        camera = &addCamera(s);
+        camera->backgroundColor = {0.6f, 0.75f, 0.9f, 1};
+        camera->transform().setLocalRotation(Quat::euler({-20, 0, 0})); // up a little
+        light = &applyDayLook(s);
+        light->settings.sunDirection = {0, -1, 1}; // from behind the camera
+    });
+    // Clouds only whiten the sky: its gradient shows in each row's least red pixel. The
+    // horizon is about 22 pixels up from the bottom.
+    auto leastRed = [&](int y) {
+        int least = 255;
+        for (int x = 0; x < W; ++x)
+            least = std::min(least, at(x, y).r);
+        return least;
+    };
+    const int nearHorizon = leastRed(26), overhead = leastRed(H - 3);
+    EXPECT_LT(overhead, nearHorizon - 20) << "no gradient";
+    int cloudy = 0; // whiter than the sky round them
+    for (int x = 0; x < W; ++x)
+        for (int y = H / 2; y < H; ++y) {
+            const Pixel p = at(x, y);
+            cloudy += p.r > 200 && p.b > 220 && p.r > overhead + 60 ? 1 : 0;
+        }
+    EXPECT_GT(cloudy, 50);
+
+    light->useNight();
+    light->settings.sunDirection = {0, -0.34f, -0.94f}; // the moon ahead, 20 degrees up
+    redraw();
+    int stars = 0, dark = 0;
+    for (int x = 0; x < W; ++x)
+        for (int y = 0; y < H; ++y) {
+            const int b = brightness(at(x, y));
+            stars += b > 150 ? 1 : 0;
+            dark += b < 60 ? 1 : 0;
+        }
+    EXPECT_GT(dark, W * H * 8 / 10);
+    EXPECT_GT(stars, 3);
+    // The moon's disc at the centre of the view.
+    EXPECT_GT(brightness(at(W / 2, H / 2)), 500);
+}
+
+TEST_F(OffscreenFixture, SteadyFramesAllocateNothing) {
+    draw([&](Scene& s) {
+        buildGround(s);
+        applyNightLook(s);
+        for (int i = 0; i < 6; ++i) {
+            GameObject& car = s.createObject("Car" + std::to_string(i));
+            car.transform.setLocalPosition({-5.0f + 2.0f * float(i), 0.7f, float(i % 2)});
+            car.transform.setLocalScale({1.8f, 1.4f, 4});
+            auto& r = car.addComponent<MeshRenderer>();
+            r.mesh = "car";
+            r.material().color = {1, 0.5f * float(i % 3), 0, i == 2 ? 0.5f : 1.0f};
+            r.material().clearcoat = 1;
+        }
+        addStreetLamp(s, nullptr, {3, 0, 3});
+        GameObject& text = s.createObject("Speed", &addCanvas(s));
+        text.addComponent<RectTransform>().stretchToParent();
+        text.addComponent<Text>().text = "42 km/h";
+    });
+    for (int i = 0; i < 3; ++i)
+        redraw();
+    test::AllocationWindow window;
+    for (int i = 0; i < 5; ++i)
+        backend->drawFrame(*engine.activeScene(), engine.persistentObjects());
+    window.stop();
+    EXPECT_EQ(window.count(), 0) << test::allocationStacks();
+    EXPECT_GT(backend->lastFrame().meshesDrawn, 6);
 }
 
 } // namespace
