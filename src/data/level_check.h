@@ -9,6 +9,9 @@
 //     pedestrians' far-side volume stands on a solid block of an environment (a building,
 //     a wall, a fence, a lamp);
 //   - no obstacle (a parked car, a barrier) stands on a checkpoint or a box;
+//   - in a level that places the file's generic traffic, no parked car of it stands on the
+//     start, a checkpoint, a box or the straight band a car drives between them, nor in a
+//     solid block;
 //   - the car at the start or at a checkpoint's centre does not stand in a volume it must
 //     never enter (no entry, no passing, double line, bicycle path), and no box lies on
 //     one or on a volume where stopping is judged broken (no parking, do not block).
