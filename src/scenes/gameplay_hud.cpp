@@ -458,6 +458,7 @@ Display buildDisplay(Scene& s, const LevelFile& levels, bool parkingScene) {
     buildNotification(s, d.root);
     buildPanels(s, d, levels);
     buildPausePanel(s, d);
+    buildPauseSettings(s, d, *s.find("Canvas/Settings/PausePanel"));
     if (parkingScene) {
         GameObject& fade = fullScreen(s, d.root, "FadeScreen");
         image(fade, {0, 0, 0, 0});

@@ -106,6 +106,9 @@ void buildDrivingControls(Scene& s, Display& d, Dashboard& dash);
 // One CustomizeLevel per level under "LevelOptions", only `selectedLevel`'s active, and
 // the generic traffic template they place.
 void buildLevelOptions(Scene& s, const LevelFile& levels, int selectedLevel, GamePlayManager& gm);
+// PauseSettings on the pause panel: the steering sensitivity bar, the sound and music
+// switches.
+void buildPauseSettings(Scene& s, Display& d, GameObject& pausePanel);
 // The posed camera path of every level with a fly-over.
 void buildFlyoverPaths(ParkingCutsceneManager& cutscene, const LevelFile& levels);
 

@@ -2,13 +2,15 @@
 // editor would lay them out: DrivingControls beside the package's MobileControls with the
 // seat-belt button, the prompts' backgrounds, the horn and the two view buttons; the
 // overlay CustomLevelUi; one CustomizeLevel per level of the file (only the loaded one
-// active) and the generic traffic they may place; the parking fly-over's camera paths.
+// active) and the generic traffic they may place; the parking fly-over's camera paths; the
+// pause panel's own settings (PauseSettings: steering sensitivity, sound and music).
 
 #include "scenes/gameplay_parts.h"
 #include "scenes/ui_build.h"
 
 #include "audio/audio_source.h"
 #include "flow/on_enable_event.h"
+#include "menus/pause_settings.h"
 #include "menus/sound_bank.h"
 #include "modes/parking_cutscene_manager.h"
 #include "play/game_play_manager.h"
@@ -17,6 +19,7 @@
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/text.h"
+#include "vehicle/control_button.h"
 #include "vehicle/dashboard.h"
 #include "vehicle/mobile_controls.h"
 
@@ -185,6 +188,79 @@ void buildFlyoverPaths(ParkingCutsceneManager& cutscene, const LevelFile& levels
         path.push_back(lookingAt(4.2f, first + Vec3{12, 12, -10}, first));
         path.push_back(lookingAt(cutscene.fadeInAt, behind, car + Vec3{0, 1, 0}));
     }
+}
+
+namespace {
+
+std::function<void()> onPause(PauseSettings& p, void (PauseSettings::*op)()) {
+    const Handle<PauseSettings> h(&p);
+    return [h, op] {
+        if (h) (h.get()->*op)();
+    };
+}
+
+// A switch look: a button showing `caption`, whose tap turns the switch the other way.
+GameObject& switchLook(Scene& s, GameObject* parent, std::string name, Vec2 position,
+                       std::string caption, Color color, std::function<void()> onClick) {
+    GameObject& o = widget(s, parent, std::move(name), kCentre, position, {220, 70});
+    image(o, color);
+    o.addComponent<Button>().onClick.addListener(std::move(onClick));
+    label(s, &o, "Text", kCentre, {0, 0}, {220, 70}, std::move(caption), 26);
+    return o;
+}
+
+} // namespace
+
+void buildPauseSettings(Scene& s, Display& d, GameObject& pausePanel) {
+    GameObject& row = widget(s, &pausePanel, "PauseSettings", kCentre, {0, -270}, {1200, 90});
+    // The behaviour on the panel's parent, which stays active: the stored switches and
+    // sensitivity apply from the scene start, not only once the panel has been opened.
+    auto& p = pausePanel.parent()->addComponent<PauseSettings>();
+    // The same controls and hand sets as the settings panel, so that both apply the stored
+    // hand to the same widgets.
+    p.MobileButtons = d.controls;
+    p.LeftSidePanel = d.left.root;
+    p.RightSidePanel = d.right.root;
+    p.LeftSideButtons = d.left.buttons;
+    p.RightSideButtons = d.right.buttons;
+    p.leftSteering = d.left.wheel;
+    p.RightSteering = d.right.wheel;
+    p.leftJoystick = d.left.joystick;
+    p.rightJoystick = d.right.joystick;
+
+    label(s, &row, "SteerLabel", kCentre, {-500, 0}, {200, 60}, "STEERING", 28);
+    auto stepButton = [&](const char* name, float x, const char* caption,
+                          void (PauseSettings::*down)(), void (PauseSettings::*up)()) -> Button& {
+        GameObject& o = widget(s, &row, name, kCentre, {x, 0}, {70, 70});
+        image(o, {0.18f, 0.19f, 0.22f, 1});
+        label(s, &o, "Text", kCentre, {0, 0}, {70, 70}, caption, 40);
+        // Held, the bar moves a step each frame.
+        auto& hold = o.addComponent<ControlButton>();
+        hold.onPressed.addListener(onPause(p, down));
+        hold.onReleased.addListener(onPause(p, up));
+        return o.addComponent<Button>();
+    };
+    p.SteerLeft = &stepButton("SteerMinus", -370, "-", &PauseSettings::SteerLeftDown,
+                              &PauseSettings::SteerLeftUp);
+    GameObject& bar = widget(s, &row, "SteerBar", kCentre, {-220, 0}, {200, 30});
+    image(bar, {0.3f, 0.3f, 0.3f, 1});
+    GameObject& fill = widget(s, &bar, "Fill", kCentre, {0, 0}, {200, 30});
+    p.SteeringFill = &image(fill, {1, 0.85f, 0, 1});
+    p.SteeringFill->fillMethod = FillMethod::Horizontal;
+    p.SteerRight = &stepButton("SteerPlus", -70, "+", &PauseSettings::SteerRightDown,
+                               &PauseSettings::SteerRightUp);
+
+    const Color on{0.1f, 0.55f, 0.2f, 1}, off{0.45f, 0.12f, 0.1f, 1};
+    p.SoundOn = &switchLook(s, &row, "SoundOn", {150, 0}, "SOUND ON", on,
+                            onPause(p, &PauseSettings::soundOff));
+    p.SoundOff = &switchLook(s, &row, "SoundOff", {150, 0}, "SOUND OFF", off,
+                             onPause(p, &PauseSettings::soundOn));
+    p.MusicOn = &switchLook(s, &row, "MusicOn", {400, 0}, "MUSIC ON", on,
+                            onPause(p, &PauseSettings::musicOff));
+    p.MusicOff = &switchLook(s, &row, "MusicOff", {400, 0}, "MUSIC OFF", off,
+                             onPause(p, &PauseSettings::musicOn));
+    p.SoundOff->setActive(false); // the stored switches show at the scene start
+    p.MusicOff->setActive(false);
 }
 
 } // namespace kb::gameplay_parts

@@ -5,11 +5,13 @@
 
 #include "scene_run.h"
 
+#include "menus/pause_settings.h"
 #include "modes/parking_cutscene_manager.h"
 #include "play/game_play_manager.h"
 #include "rules/customize_level.h"
 #include "rules/driving_controls.h"
 #include "rules/pelmora_notification.h"
+#include "ui/button.h"
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
@@ -313,6 +315,31 @@ TEST_F(StartPrompts, ParkingHidesTheIndicatorsAndLicenceLevelsTenToNineteenParkT
                 for (const GameObject* car : root->children())
                     parked += car->tag == "TrafficCar" ? 1 : 0;
         EXPECT_EQ(parked > 0, c.traffic);
+    }
+}
+
+TEST_F(StartPrompts, EveryGameplayScenesPausePanelHoldsThePauseSettings) {
+    struct Case {
+        const char* scene;
+        float mode;
+    };
+    for (const Case& c :
+         {Case{"Day", 0}, Case{"Car_Parking", 1}, Case{"Airport", 1}, Case{"License Mode", 3}}) {
+        SCOPED_TRACE(c.scene);
+        store->setInt(keys::SoundSwitch, 1); // stored off: shown off from the scene start
+        play(c.scene, c.mode, 0);
+        frame();
+        ASSERT_TRUE(PauseSettings::instance);
+        PauseSettings& p = *PauseSettings::instance;
+        const GameObject* row =
+            engine.activeScene()->find("Canvas/Settings/PausePanel/PauseSettings");
+        ASSERT_NE(row, nullptr);
+        for (const GameObject* o : {p.SoundOn, p.SoundOff, p.MusicOn, p.MusicOff,
+                                    &p.SteerLeft->gameObject(), &p.SteerRight->gameObject()})
+            EXPECT_EQ(o->parent(), row) << o->name;
+        EXPECT_FALSE(p.SoundOn->activeSelf());
+        EXPECT_TRUE(p.SoundOff->activeSelf());
+        EXPECT_EQ(store->getInt(keys::FirstRunSet), 1);
     }
 }
 
