@@ -104,6 +104,7 @@ void buildDrivingControls(Scene& s, Display& d, Dashboard& dash) {
     image(warning, {0.8f, 0.1f, 0.1f, 0.9f}).raycastTarget = false;
     label(s, &warning, "Text", kCentre, {0, 0}, {300, 50}, "FASTEN YOUR BELT", 24);
     warning.setActive(false);
+    label(s, &belt, "Text", kCentre, {0, 0}, {160, 90}, "BELT", 28);
     auto& click = belt.addComponent<AudioSource>();
     click.clip = soundClip("click");
     click.playOnAwake = false;
@@ -184,8 +185,8 @@ void buildFlyoverPaths(ParkingCutsceneManager& cutscene, const LevelFile& levels
         const Vec3 behind{car.x - 9 * std::sin(yaw), car.y + 4.5f, car.z - 9 * std::cos(yaw)};
         std::vector<FlyoverKey>& path = cutscene.paths[i];
         path.push_back({0, start.position, start.yaw, start.pitch});
-        path.push_back(lookingAt(2.2f, last + Vec3{-12, 16, -12}, last));
-        path.push_back(lookingAt(4.2f, first + Vec3{12, 12, -10}, first));
+        path.push_back(lookingAt(2.2f, last + Vec3{-22, 12, -26}, last));
+        path.push_back(lookingAt(4.2f, first + Vec3{18, 9, -24}, first));
         path.push_back(lookingAt(cutscene.fadeInAt, behind, car + Vec3{0, 1, 0}));
     }
 }
