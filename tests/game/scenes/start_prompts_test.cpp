@@ -5,7 +5,9 @@
 
 #include "scene_run.h"
 
+#include "audio/audio_source.h"
 #include "menus/pause_settings.h"
+#include "menus/sound_bank.h"
 #include "modes/parking_cutscene_manager.h"
 #include "play/game_play_manager.h"
 #include "rules/customize_level.h"
@@ -15,6 +17,7 @@
 #include "ui/image.h"
 #include "ui/rect_transform.h"
 #include "ui/text.h"
+#include "vehicle/chase_camera.h"
 #include "vehicle/control_button.h"
 #include "vehicle/mobile_controls.h"
 #include "vehicle/player_vehicle.h"
@@ -316,6 +319,42 @@ TEST_F(StartPrompts, ParkingHidesTheIndicatorsAndLicenceLevelsTenToNineteenParkT
                     parked += car->tag == "TrafficCar" ? 1 : 0;
         EXPECT_EQ(parked > 0, c.traffic);
     }
+}
+
+TEST_F(StartPrompts, TheHornAndTheViewButtonsWorkAndHideWhereTheOptionsSay) {
+    play("Day", 0, 0);
+    frame();
+    CustomLevelUi& overlay = *CustomLevelUi::instance;
+    ASSERT_NE(controls().chaseCamera, nullptr);
+    ASSERT_TRUE(ui.tapObject(*overlay.rearCamButton).ok);
+    EXPECT_TRUE(controls().islookingBack);
+    EXPECT_TRUE(controls().chaseCamera->lookBack);
+    ASSERT_TRUE(ui.tapObject(*overlay.frontCamButton).ok);
+    EXPECT_FALSE(controls().islookingBack);
+    EXPECT_FALSE(controls().chaseCamera->lookBack);
+    GameObject* horn = engine.activeScene()->find("Canvas/ControllerButtons/Horn");
+    ASSERT_NE(horn, nullptr);
+    // The car's horn clip, as the windowed game's sound bank gives it.
+    PlayerVehicle::active()->gameObject().find("Horn")->getComponent<AudioSource>()->clip =
+        soundClip("horn");
+    const std::size_t before = nullAudio.played().size();
+    ASSERT_TRUE(ui.tapObject(*horn).ok);
+    frame();
+    bool honked = false;
+    for (std::size_t k = before; k < nullAudio.played().size(); ++k)
+        honked = honked || nullAudio.played()[k].source ==
+                               PlayerVehicle::active()->gameObject().find("Horn")->path();
+    EXPECT_TRUE(honked) << "the car's own Horn source plays";
+
+    // Each set flag hides its button; the others stay.
+    CustomizeLevel& options = *CustomizeLevel::instance;
+    options.rearCam = true;
+    options.leftIndicator = true;
+    options.checkHidingUi();
+    EXPECT_FALSE(overlay.rearCamButton->activeSelf());
+    EXPECT_FALSE(overlay.leftIndicatorButton->activeSelf());
+    EXPECT_TRUE(overlay.frontCamButton->activeSelf());
+    EXPECT_TRUE(overlay.rightIndicatorButton->activeSelf());
 }
 
 TEST_F(StartPrompts, EveryGameplayScenesPausePanelHoldsThePauseSettings) {
