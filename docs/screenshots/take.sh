@@ -9,6 +9,9 @@ out=docs/screenshots
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# (The autopilot answers the engine and seat-belt prompts first: a level's car sets off
+# about 1.5 s after its prompts are asked.)
+
 # shot NAME SIZE EXTRA_FLAGS -- script lines (one argument each)
 shot() {
   local name=$1 size=$2 flags=$3
@@ -23,16 +26,16 @@ shot() {
 for size in 1280x720 2400x1080; do
   # Lesson mission 1 under the autopilot, just after the first rule was judged.
   shot day-drive "$size" "" "set pref float Mode 0" "set pref float selectedLevel 0" \
-    "load Day" "autopilot on" "wait 4"
+    "load Day" "autopilot on" "wait 5.5"
   # Parking level 4, filling the first box's bar.
   shot parking-fill-bar "$size" "" "set pref float Mode 1" "set pref float selectedLevel 3" \
     "load Car_Parking" "frames 2" "call GamePlayManager.pressContinue" "autopilot on" \
-    "wait 6.25"
+    "wait 7.75"
   shot pause-panel "$size" "" "set pref float Mode 0" "set pref float selectedLevel 0" \
     "load Day" "autopilot on" "wait 2" "tap Canvas/PauseButton" "frames 2"
   # Parking level 1's neon finish: the camera glides between the car's viewpoints.
   shot finish-glide "$size" "" "set pref float Mode 1" "set pref float selectedLevel 0" \
-    "load Car_Parking" "autopilot on" "wait 7.8"
+    "load Car_Parking" "autopilot on" "wait 9.3"
   # A first start: the splash with its privacy notice.
   shot splash "$size" "" "frames 30"
   # The lesson map of a player with three lessons cleared.
@@ -41,26 +44,39 @@ for size in 1280x720 2400x1080; do
     "tap Canvas/ModeSelectionPanel/LessonMode" "wait 2"
   # Lesson level 5, which the lesson map places at night: drawn in the night look.
   shot night-lesson "$size" "" "set pref float Mode 0" "set pref float selectedLevel 4" \
-    "load Day" "autopilot on" "wait 9"
+    "load Day" "autopilot on" "wait 10.5"
   # Parking level 23: three boxes, each between parked cars.
   shot tight-parking "$size" "" "set pref float Mode 1" "set pref float selectedLevel 22" \
-    "load Car_Parking" "autopilot on" "wait 7"
+    "load Car_Parking" "autopilot on" "wait 8.5"
   # Licence level 1 under the autopilot.
   shot licence-level "$size" "" "set pref float Mode 3" "set pref float selectedLevel 0" \
-    "load \"License Mode\"" "autopilot on" "wait 8"
+    "load \"License Mode\"" "autopilot on" "wait 9.5"
   shot night-drive "$size" "--night" "set pref float Mode 0" "set pref float selectedLevel 0" \
-    "load Day" "autopilot on" "wait 12"
+    "load Day" "autopilot on" "wait 13.5"
   # A close view of the dashboard: lesson 2 with the steering wheel control, in a turn. The
   # controls hold to the bottom-right corner: cut the 1000 x 420 canvas units there out
   # (a canvas unit is sqrt(width / 1920 * height / 1080) pixels).
   shot dashboard-full "$size" "" "set pref int FirstRun 1" "set pref int FirstRunSet 1" \
     "set pref int Controls 1" "set pref float Mode 0" "set pref float selectedLevel 1" \
-    "load Day" "autopilot on" "wait 7.5"
+    "load Day" "autopilot on" "wait 9"
   read -r w h cw ch < <(echo "${size/x/ }" |
     awk '{ s = sqrt($1 / 1920 * $2 / 1080); print $1, $2, int(1000 * s), int(420 * s) }')
   python3 docs/screenshots/crop_png.py "$out/dashboard-full-$size.png" "$out/dashboard-$size.png" \
     $((w - cw)) $((h - ch)) "$cw" "$ch"
   rm "$out/dashboard-full-$size.png"
+  # Parking level 1's start prompts after continue: the engine, then the seat belt.
+  shot engine-prompt "$size" "" "set pref float Mode 1" "set pref float selectedLevel 0" \
+    "load Car_Parking" "frames 2" "tap Canvas/PressToContinue/Continue" "wait 0.5"
+  shot belt-prompt "$size" "" "set pref float Mode 1" "set pref float selectedLevel 0" \
+    "load Car_Parking" "frames 2" "tap Canvas/PressToContinue/Continue" "wait 0.5" \
+    "tap Canvas/ControllerButtons/EngineStart" "wait 1.25"
+  # Parking level 5's fly-over, on its way from the last box to the first.
+  shot parking-flyover "$size" "" "set pref float Mode 1" "set pref float selectedLevel 4" \
+    "load Car_Parking" "frames 2" "tap Canvas/PressToContinue/Continue" "wait 4.5"
+  # The pause settings in play, the sound switched off.
+  shot pause-settings "$size" "" "set pref float Mode 0" "set pref float selectedLevel 0" \
+    "load Day" "frames 2" "tap Canvas/LoadingPlusDescription/OK" "wait 1" \
+    "tap Canvas/PauseButton" "tap Canvas/Settings/PausePanel/PauseSettings/SoundOn" "frames 2"
 done
 cp "$out/day-drive-1280x720.png" "$out/day-drive.png"
 echo "screenshots in $out"

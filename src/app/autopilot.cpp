@@ -90,6 +90,11 @@ void Autopilot::physicsStep(float fixedDeltaSeconds) {
         controls_.startEngine();
         return;
     }
+    if (controls_.waitForSeatBelt()) { // no gas before the belt
+        planner_.phase = Phase::StartEngine;
+        controls_.release(*controls);
+        return;
+    }
     const AutopilotPerception::TargetChange change =
         perception_.refreshTarget(engine_.activeScene(), *car);
     if (change.changed) planner_.targetChanged(*car, change.leftBox);

@@ -1,4 +1,4 @@
-// The autopilot's hands: prompts, engine start, indicators, pedals and steering (see
+// The autopilot's hands: prompts, engine start, seat belt, indicators, pedals and steering (see
 // autopilot_controls.h).
 
 #include "app/autopilot_controls.h"
@@ -6,7 +6,10 @@
 #include "app/autopilot_planning.h"
 #include "core/core.h"
 #include "play/game_play_manager.h"
+#include "rules/customize_level.h"
+#include "rules/driving_controls.h"
 #include "ui/button.h"
+#include "ui/image.h"
 #include "ui/ui_system.h"
 #include "vehicle/control_button.h"
 #include "vehicle/dashboard.h"
@@ -36,6 +39,8 @@ void AutopilotControls::reset() {
     lastEnginePress_ = -1000000;
     lastPromptTap_ = -1000000;
     lastIndicatorPress_ = -1000000;
+    lastBeltTap_ = -1000000;
+    engineSeenRunning_ = -1;
     engineProblemLogged_ = false;
     indicatorProblemLogged_ = false;
     controlsProblemLogged_ = false;
@@ -92,6 +97,31 @@ bool AutopilotControls::answerPrompts() {
     return false;
 }
 
+bool AutopilotControls::waitForSeatBelt() {
+    DrivingControls* controls = DrivingControls::instance.get();
+    if (!controls || controls->isSeatBeltFasten) return false;
+    if (engineSeenRunning_ < 0) engineSeenRunning_ = clock_.step;
+    Image* belt = controls->seatBeltButton;
+    UiSystem* ui = engine_.service<UiSystem>();
+    if (belt && ui && belt->gameObject().activeInHierarchy()) {
+        if (clock_.step - lastBeltTap_ >= clock_.steps(kPressSeconds)) {
+            lastBeltTap_ = clock_.step;
+            const TapResult r = ui->clickObject(belt->gameObject());
+            if (r.ok) {
+                Log::info("autopilot: fastened the seat belt");
+            } else {
+                Log::info(std::string("autopilot: cannot tap the seat belt yet: ") + r.reason +
+                          (r.cover ? " " + r.cover->path() : std::string()));
+            }
+        }
+        return true;
+    }
+    const CustomizeLevel* options = CustomizeLevel::instance.get();
+    constexpr float kPromptSeconds = 3; // the belt's prompt comes 1 s after the engine's
+    return options && options->asksForSeatBelt() &&
+           clock_.step - engineSeenRunning_ < clock_.steps(kPromptSeconds);
+}
+
 void AutopilotControls::signal(const VehicleController& car, int side) {
     const IndicatorState wanted = side == 2 ? IndicatorState::Left : IndicatorState::Right;
     if (car.indicatorState == wanted) return;
@@ -141,6 +171,12 @@ void AutopilotControls::hold(ControlButton& button, bool down) {
 
 void AutopilotControls::apply(MobileControls& controls, const VehicleController& car,
                               const AutopilotCommand& c) {
+    if (c.settle && controls.brake && controls.brake->pressed && car.speedKmh() > 0) {
+        if (controls.gas) controls.gas->release();
+        if (controls.left) controls.left->release();
+        if (controls.right) controls.right->release();
+        return; // the brake comes up at the standstill
+    }
     if (c.direction == 0) {
         release(controls);
         return;

@@ -112,7 +112,9 @@ AutopilotCommand AutopilotPlanner::plan(const VehicleController& car,
                                         const AutopilotPerception& seen) {
     if (seen.boxHoldsCar()) {
         phase = AutopilotPhase::Parked;
-        return {};
+        AutopilotCommand settle;
+        settle.settle = true;
+        return settle;
     }
     const AutopilotTarget& target = seen.target();
     const CarFrame cf = frameOf(car);

@@ -53,6 +53,10 @@ struct AutopilotCommand {
     float speedKmh = 0; // wanted speed in that direction
     float steerDegrees = 0;
     bool hold = false; // brake to a stand (and let go once standing)
+    // A box holds the car: let go of all but a held brake, which is let go once the car
+    // stands (its release sets the car's normal drag, which would undo the box's damping
+    // while the car still rolls).
+    bool settle = false;
 };
 
 class AutopilotPlanner {

@@ -80,6 +80,42 @@ struct Placed {
     VolumeSpec volume;
 };
 
+// The band a car sweeps driving straight from one point of its route to the next.
+VolumeSpec sweep(Vec3 from, Vec3 to) {
+    const Vec3 mid = (from + to) * 0.5f;
+    const float len = distance(Vec3{from.x, 0, from.z}, Vec3{to.x, 0, to.z});
+    return {mid,
+            {kCarWidth, 1, len + kCarLength},
+            std::atan2(to.x - from.x, to.z - from.z) * kRadToDeg};
+}
+
+// The file's parked generic traffic in a level that places it: no parked car on the
+// level's start, checkpoints, boxes or the bands between them, nor in a solid block.
+template <class Problem>
+void checkGenericTraffic(const LevelFile& file, const std::vector<Placed>& driven,
+                         const std::vector<Placed>& boxes, Problem& problem) {
+    std::vector<Placed> path = driven;
+    path.insert(path.end(), boxes.begin(), boxes.end());
+    const std::size_t points = path.size();
+    for (std::size_t k = 0; k + 1 < points; ++k)
+        path.push_back({path[k + 1].field, "the way to " + path[k + 1].what,
+                        sweep(path[k].volume.position, path[k + 1].volume.position)});
+    for (std::size_t g = 0; g < file.genericTraffic.size(); ++g) {
+        const BlockSpec& car = file.genericTraffic[g];
+        const std::string what =
+            "generic traffic car \"" + car.name + "\" (genericTraffic[" + std::to_string(g) + "])";
+        for (const Placed& p : path)
+            if (footprintsOverlap(volumeOf(car), p.volume))
+                problem("options.useGenericTraffic",
+                        what + " stands on " + p.what + " (" + p.field + ")");
+        for (const EnvironmentSpec& env : file.environments)
+            for (const BlockSpec& b : env.blocks)
+                if (b.solid && footprintsOverlap(volumeOf(car), volumeOf(b)))
+                    problem("options.useGenericTraffic",
+                            what + " overlaps " + env.scene + " block \"" + b.name + "\"");
+    }
+}
+
 // props[e]: the props of environment e.
 void checkLevel(const LevelFile& file, std::size_t index,
                 const std::vector<std::vector<PropSpec>>& props, std::vector<DataError>& out) {
@@ -164,6 +200,8 @@ void checkLevel(const LevelFile& file, std::size_t index,
         for (const Placed& p : boxes)
             blocks(p);
     }
+
+    if (level.options.useGenericTraffic) checkGenericTraffic(file, driven, boxes, problem);
 
     for (std::size_t r = 0; r < level.rules.size(); ++r) {
         const RuleSpec& rule = level.rules[r];

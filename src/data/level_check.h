@@ -12,6 +12,9 @@
 //   - no prop of an environment (town_props.h: trees, benches, bins, hedges) stands on
 //     one of its traffic lanes, or on anything a level puts on the ground there (the
 //     start, checkpoints, boxes, obstacles, sign posts, rule volumes, pedestrian paths);
+//   - in a level that places the file's generic traffic, no parked car of it stands on the
+//     start, a checkpoint, a box or the straight band a car drives between them, nor in a
+//     solid block;
 //   - the car at the start or at a checkpoint's centre does not stand in a volume it must
 //     never enter (no entry, no passing, double line, bicycle path), and no box lies on
 //     one or on a volume where stopping is judged broken (no parking, do not block).

@@ -518,9 +518,60 @@ bool readSigns(JsonFields& r, const Json& level, const std::string& at,
     return true;
 }
 
-bool readLevel(JsonFields& r, const Json& o, const std::string& at, int mode, LevelSpec& level) {
+// [SECTION] Level options
+
+bool readOptions(JsonFields& r, const Json& level, const std::string& at, const LevelFile& file,
+                 LevelOptions& out) {
+    const Json* o = r.object(level, at, "options");
+    if (!o) return false;
+    const std::string optAt = JsonFields::join(at, "options");
+    if (!r.known(*o, optAt,
+                 {kLevelOptionNames[0], kLevelOptionNames[1], kLevelOptionNames[2],
+                  kLevelOptionNames[3], kLevelOptionNames[4], kLevelOptionNames[5],
+                  kLevelOptionNames[6], kLevelOptionNames[7]}))
+        return false;
+    bool* flags[] = {&out.useGenericTraffic,   &out.frontCam,          &out.rearCam,
+                     &out.rightIndicator,      &out.leftIndicator,     &out.engineThenSeatBelt,
+                     &out.onlySeatBeltAtStart, &out.hasParkingCutscene};
+    for (std::size_t i = 0; i < std::size(flags); ++i)
+        if (!r.boolean(*o, optAt, kLevelOptionNames[i], *flags[i])) return false;
+    // The prompts lead from one to the next: a level starts with exactly one of them.
+    if (out.engineThenSeatBelt == out.onlySeatBeltAtStart)
+        return r.fail(JsonFields::join(optAt, "onlySeatBeltAtStart"),
+                      std::string(out.engineThenSeatBelt ? "both" : "neither") +
+                          " of engineThenSeatBelt and onlySeatBeltAtStart set: exactly one "
+                          "start prompt is needed");
+    if (out.useGenericTraffic && file.genericTraffic.empty())
+        return r.fail(JsonFields::join(optAt, "useGenericTraffic"),
+                      "set, but the file has no genericTraffic");
+    if (out.hasParkingCutscene && !file.cameras.flyover)
+        return r.fail(JsonFields::join(optAt, "hasParkingCutscene"),
+                      "set, but the file has no cameras.flyover to start the fly-over from");
+    return true;
+}
+
+bool readGenericTraffic(JsonFields& r, const Json& root, std::vector<BlockSpec>& out) {
+    if (!readBlocks(r, root, "", "genericTraffic", out, true)) return false;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::string at = JsonFields::index("genericTraffic", i);
+        if (out[i].tag != "TrafficCar")
+            return r.fail(JsonFields::join(at, "tag"),
+                          "'" + out[i].tag +
+                              "': the generic traffic is parked cars tagged "
+                              "\"TrafficCar\"");
+    }
+    return true;
+}
+
+// [SECTION] Levels
+
+bool readLevel(JsonFields& r, const Json& o, const std::string& at, const LevelFile& file,
+               LevelSpec& level) {
+    const int mode = file.mode;
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
-    if (!r.known(o, at, {"description", "start", "route", "boxes", "obstacles", "signs", "rules"}))
+    if (!r.known(
+            o, at,
+            {"description", "start", "options", "route", "boxes", "obstacles", "signs", "rules"}))
         return false;
     if (JsonFields::has(o, "description") && !r.string(o, at, "description", level.description))
         return false;
@@ -530,6 +581,7 @@ bool readLevel(JsonFields& r, const Json& o, const std::string& at, int mode, Le
     if (!r.known(*start, startAt, {"position", "yaw"})) return false;
     if (!readPosition(r, *start, startAt, level.start.position)) return false;
     if (!optionalYaw(r, *start, startAt, level.start.yaw)) return false;
+    if (!readOptions(r, o, at, file, level.options)) return false;
 
     const Json* route =
         r.array(o, at, "route", true, "empty route: a level needs at least one checkpoint");
@@ -739,15 +791,16 @@ LevelFileResult parseLevelFile(std::string_view jsonText, const std::string& fil
     LevelFile file;
     file.file = fileName;
     bool ok = root.is_object() ? true : r.fail("(top level)", "wrong type: expected an object");
-    ok = ok && r.known(root, "", {"mode", "environments", "cameras", "levels"});
+    ok = ok && r.known(root, "", {"mode", "environments", "cameras", "genericTraffic", "levels"});
     ok = ok && r.integer(root, "", "mode", file.mode, 0, 3);
     ok = ok && readEnvironments(r, root, file);
     ok = ok && readCameras(r, root, file.cameras);
+    ok = ok && readGenericTraffic(r, root, file.genericTraffic);
     const Json* levels = ok ? r.array(root, "", "levels", true, "empty: no levels") : nullptr;
     if (levels) {
         for (std::size_t i = 0; i < levels->size() && r.ok(); ++i) {
             LevelSpec level;
-            if (readLevel(r, (*levels)[i], JsonFields::index("levels", i), file.mode, level))
+            if (readLevel(r, (*levels)[i], JsonFields::index("levels", i), file, level))
                 file.levels.push_back(std::move(level));
         }
     }

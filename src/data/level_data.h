@@ -130,9 +130,30 @@ struct SignPostSpec {
     float yaw = 0;
 };
 
+// The level start options ("options" of a level): which buttons of the driving display
+// the level hides, and its start prompts. Every flag is written out; exactly one of the
+// two prompt flags is set.
+struct LevelOptions {
+    bool useGenericTraffic = false;   // the file's parked generic traffic is placed
+    bool frontCam = false;            // hide the front-view button
+    bool rearCam = false;             // hide the rear-view button
+    bool rightIndicator = false;      // hide the right indicator button
+    bool leftIndicator = false;       // hide the left indicator button
+    bool engineThenSeatBelt = true;   // prompt for the engine, then for the belt
+    bool onlySeatBeltAtStart = false; // the engine starts by itself; prompt for the belt
+    bool hasParkingCutscene = false;  // the fly-over plays first and asks at its end
+};
+
+// The flags' names in a level file, in the order of LevelOptions.
+inline constexpr const char* kLevelOptionNames[] = {
+    "useGenericTraffic",   "frontCam",          "rearCam",
+    "rightIndicator",      "leftIndicator",     "engineThenSeatBelt",
+    "onlySeatBeltAtStart", "hasParkingCutscene"};
+
 struct LevelSpec {
     std::string description; // lesson text on the description panel
     Pose start;
+    LevelOptions options;
     std::vector<CheckpointSpec> route; // driven in order
     std::vector<ParkingBoxSpec> boxes; // in driving order (order fields applied)
     std::vector<BlockSpec> obstacles;  // shown with the level only
@@ -188,6 +209,9 @@ struct LevelFile {
     int mode = 0; // the play mode these levels belong to
     std::vector<EnvironmentSpec> environments;
     CameraSpec cameras;
+    // Parked cars (tagged "TrafficCar", no AI) placed in the levels whose options ask for
+    // the generic traffic.
+    std::vector<BlockSpec> genericTraffic;
     std::vector<LevelSpec> levels;
 
     const EnvironmentSpec* environment(std::string_view scene) const;

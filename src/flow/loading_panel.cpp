@@ -4,6 +4,7 @@
 #include "menus/audio_manager.h"
 #include "play/game_play_manager.h"
 #include "prefs/prefs.h"
+#include "rules/customize_level.h"
 #include "state/keys.h"
 #include "state/scene_names.h"
 #include "text/number_format.h"
@@ -186,8 +187,10 @@ void LoadingPanel::gamePlayMethod() {
     AudioManager::playClick();
     if (GamePlayManager::instance && GamePlayManager::instance->loadingPlusDescription)
         GamePlayManager::instance->loadingPlusDescription->setActive(false);
-    // CustomizeLevel.ask() (the level's start prompts) once the level options exist.
-    Log::info("LoadingPanel: no CustomizeLevel in this scene; ask skipped");
+    if (CustomizeLevel* options = CustomizeLevel::instance.get())
+        options->ask(); // the level's start prompts
+    else
+        Log::info("LoadingPanel: no CustomizeLevel in this scene; ask skipped");
 }
 
 } // namespace kb

@@ -65,6 +65,24 @@ SpriteImage buttonBackground(Color fill, Color rim) {
     return c.image();
 }
 
+// A start prompt's button (16 : 9): a power ring for the engine, a belt strap across a
+// seat for the belt; grey and red until done, green once done.
+SpriteImage promptButton(bool engine, bool done) {
+    VectorCanvas c(160, 90);
+    const Color plate = done ? kDarkGreen : Color{0.08f, 0.09f, 0.1f, 0.9f};
+    const Color mark = done ? kGreen : (engine ? kWhite : Color{0.9f, 0.2f, 0.15f, 1});
+    c.fill(VectorShape().roundRect({2, 2}, {158, 88}, 18), plate);
+    if (engine) {
+        c.fill(VectorShape().circle({80, 47}, 26), mark);
+        c.fill(VectorShape().circle({80, 47}, 19), plate);
+        c.fill(VectorShape().line({{80, 14}, {80, 44}}, 8), mark);
+    } else {
+        c.fill(VectorShape().roundRect({58, 14}, {102, 78}, 10), kUnlit);
+        c.fill(VectorShape().line({{60, 20}, {100, 72}}, 9), mark);
+    }
+    return c.image();
+}
+
 } // namespace
 
 SpriteImage paintInterfacePicture(std::string_view name) {
@@ -78,6 +96,10 @@ SpriteImage paintInterfacePicture(std::string_view name) {
         return buttonBackground({0.24f, 0.25f, 0.28f, 1}, {0.42f, 0.44f, 0.48f, 1});
     if (name == "button_yellow")
         return buttonBackground({0.92f, 0.62f, 0.06f, 1}, {1, 0.85f, 0.3f, 1});
+    if (name == "engine_off") return promptButton(true, false);
+    if (name == "engine_on") return promptButton(true, true);
+    if (name == "seat_belt") return promptButton(false, false);
+    if (name == "seat_belt_fastened") return promptButton(false, true);
     return {};
 }
 

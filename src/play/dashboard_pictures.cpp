@@ -198,6 +198,43 @@ SpriteImage horn() {
     return c.image();
 }
 
+// The view buttons' wide plate (2 : 1): a picture on the left, the caption on the right.
+VectorCanvas viewPlate() {
+    VectorCanvas c(264, 132);
+    const float w = c.width();
+    c.fill(VectorShape().roundRect({2, 2}, {w - 2, 98}, 24), kBezel);
+    c.fill(VectorShape().roundRect({6, 6}, {w - 6, 94}, 20), kPlate);
+    return c;
+}
+
+// A rear-view mirror on its stalk with an arrow pointing back, and "REAR".
+SpriteImage rearView() {
+    VectorCanvas c = viewPlate();
+    c.fill(VectorShape().roundRect({14, 30}, {90, 72}, 12), kWhite);
+    c.fill(VectorShape().roundRect({20, 36}, {84, 66}, 8), kFace);
+    VectorShape arrow;
+    arrow.add({{30, 51}, {46, 40}, {46, 62}});
+    arrow.roundRect({44, 47}, {74, 55}, 2);
+    arrow.roundRect({48, 16}, {56, 31}, 2); // the stalk
+    arrow.text("REAR", {146, 51}, 24, 5);
+    c.fill(arrow, kWhite);
+    return c.image();
+}
+
+// An eye looking ahead, and "FRONT".
+SpriteImage frontView() {
+    VectorCanvas c = viewPlate();
+    std::vector<Vec2> lid;
+    appendArc(lid, {52, 86}, 48, -142, -38, 16); // the upper lid, y grows downward
+    std::vector<Vec2> lower;
+    appendArc(lower, {52, 16}, 48, 38, 142, 16);
+    lid.insert(lid.end(), lower.begin(), lower.end());
+    c.fill(VectorShape().add(lid), kWhite);
+    c.fill(VectorShape().circle({52, 51}, 13), kFace);
+    c.fill(VectorShape().circle({52, 51}, 5), kWhite);
+    c.fill(VectorShape().text("FRONT", {146, 51}, 24, 5), kWhite);
+    return c.image();
+}
 } // namespace
 
 // =====================================================================================
@@ -215,6 +252,8 @@ SpriteImage paintDashboardPicture(std::string_view name) {
     if (name == "control_engine") return engine();
     if (name == "control_pause") return pause();
     if (name == "control_horn") return horn();
+    if (name == "control_rear_view") return rearView();
+    if (name == "control_front_view") return frontView();
     return {};
 }
 

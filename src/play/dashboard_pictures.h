@@ -25,11 +25,12 @@ inline constexpr float kDialZeroDegrees = 135;
 inline constexpr float kDialSweepDegrees = 270;
 
 // clang-format off
-inline constexpr std::array<std::string_view, 10> kDashboardPictureNames{
+inline constexpr std::array<std::string_view, 12> kDashboardPictureNames{
     "dash_dial", "dash_needle",
     "control_wheel", "control_gas", "control_brake",
     "control_steer_left", "control_steer_right",
-    "control_engine", "control_pause", "control_horn"};
+    "control_engine", "control_pause", "control_horn",
+    "control_rear_view", "control_front_view"};
 // clang-format on
 
 // Paints one dashboard picture by name; an empty image for a name that is none.

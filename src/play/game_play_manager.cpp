@@ -9,6 +9,7 @@
 #include "play/triggering_manager.h"
 #include "prefs/prefs.h"
 #include "render/camera.h"
+#include "rules/customize_level.h"
 #include "rules/pelmora_notification.h"
 #include "state/keys.h"
 #include "text/number_format.h"
@@ -178,8 +179,10 @@ void GamePlayManager::spawnPlayerCar() {
 }
 
 void GamePlayManager::pressContinue() {
-    // CustomizeLevel will start the level's prompts here: CustomizeLevel::instance->Continue().
-    Log::info("GamePlayManager: no CustomizeLevel in this scene; Continue skipped");
+    if (CustomizeLevel* options = CustomizeLevel::instance.get())
+        options->Continue(); // the level's start prompts
+    else
+        Log::info("GamePlayManager: no CustomizeLevel in this scene; Continue skipped");
     setShown(pressToContinuePanel, false, "pressToContinuePanel");
     setShown(rotatingCam, false, "rotatingCam");
     if (CamAnimationClassicParking::instance) {

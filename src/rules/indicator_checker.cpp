@@ -4,7 +4,7 @@
 
 #include "physics/collider.h"
 #include "prefs/prefs.h"
-#include "rules/indicator_buttons.h"
+#include "rules/driving_controls.h"
 #include "rules/pelmora_notification.h"
 #include "state/keys.h"
 #include "vehicle/player_vehicle.h"
@@ -69,10 +69,10 @@ void IndicatorChecker::onTriggerExit(Collider& other) {
     }
 
     // On every exit, judged or not.
-    IndicatorButtons* buttons = IndicatorButtons::instance.get();
+    DrivingControls* buttons = DrivingControls::instance.get();
     VehicleController* car = PlayerVehicle::active();
     if (!buttons)
-        Log::info("IndicatorChecker: no IndicatorButtons in this scene; button pictures not "
+        Log::info("IndicatorChecker: no DrivingControls in this scene; button pictures not "
                   "reset");
     if (!car) Log::info("IndicatorChecker: no active player car; indicators not switched off");
     if (buttons) buttons->showRightBlinkOff();

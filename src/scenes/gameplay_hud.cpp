@@ -19,7 +19,6 @@
 #include "play/dashboard_pictures.h"
 #include "play/game_play_manager.h"
 #include "render/animator.h"
-#include "rules/indicator_buttons.h"
 #include "rules/pelmora_notification.h"
 #include "rules/sign_pictures.h"
 #include "rules/strip_animation.h"
@@ -484,22 +483,13 @@ Display buildDisplay(Scene& s, const LevelFile& levels, bool parkingScene) {
     auto& dash = canvasObject.addComponent<Dashboard>();
     d.manager = &canvasObject.addComponent<GamePlayManager>();
     buildDrivingDisplay(s, d, dash);
-    // Beside the Dashboard: takes its indicator presses over and shows their pictures.
-    auto& indicators = canvasObject.addComponent<IndicatorButtons>();
-    indicators.leftIndicatorButton = &dash.leftIndicatorButton->gameObject();
-    indicators.rightIndicatorButton = &dash.rightIndicatorButton->gameObject();
-    indicators.leftIndicatorBlinkOnSprite = "indicator_left_on";
-    indicators.leftIndicatorBlinkOffSprite = "indicator_left_off";
-    indicators.rightIndicatorBlinkOnSprite = "indicator_right_on";
-    indicators.rightIndicatorBlinkOffSprite = "indicator_right_off";
-    dash.leftIndicatorButton->gameObject().getComponent<Image>()->sprite =
-        indicators.leftIndicatorBlinkOffSprite;
-    dash.rightIndicatorButton->gameObject().getComponent<Image>()->sprite =
-        indicators.rightIndicatorBlinkOffSprite;
+    // Takes the dashboard's buttons over: prompts, belt, indicators, horn and views.
+    buildDrivingControls(s, d, dash);
     buildParkingProgress(s, d);
     buildNotification(s, d.root);
     buildPanels(s, d, levels);
     buildPausePanel(s, d);
+    buildPauseSettings(s, d, *s.find("Canvas/Settings/PausePanel"));
     if (parkingScene) {
         GameObject& fade = fullScreen(s, d.root, "FadeScreen");
         image(fade, {0, 0, 0, 0});

@@ -14,6 +14,8 @@
 //                         props
 //   gameplay_rules.cpp    the rule furniture of each mission: sign checkers, crossings,
 //                         U-turn detectors, traffic lights, indicator checkers, sign posts
+//   gameplay_start_options.cpp  the game's driving controls (prompts, belt, horn, views),
+//                         the start options of each level and the generic traffic
 
 #include "core/engine.h"
 #include "data/car_data.h"
@@ -27,9 +29,12 @@ namespace kb {
 class Camera;
 class CamLerp;
 class ControlButton;
+class Dashboard;
+class DrivingControls;
 class GamePlayManager;
 class Joystick;
 class MobileControls;
+class ParkingCutsceneManager;
 class SteeringWheel;
 
 namespace gameplay_parts {
@@ -48,6 +53,7 @@ struct HandSet {
 struct Display {
     GamePlayManager* manager = nullptr;
     MobileControls* controls = nullptr;
+    DrivingControls* drivingControls = nullptr; // beside `controls`
     HandSet left, right;
     GameObject* root = nullptr;
     GameObject* fade = nullptr; // parking scenes: the fly-over's fade screen
@@ -108,6 +114,21 @@ void buildLevels(Scene& s, const LevelFile& levels, GamePlayManager& gm);
 // The mission's "Rules" and "Signs".
 void buildRules(Scene& s, GameObject* mission, const std::vector<RuleSpec>& rules);
 void buildSignPosts(Scene& s, GameObject* mission, const std::vector<SignPostSpec>& signs);
+
+// ---- gameplay_start_options.cpp ----
+
+// DrivingControls beside the display's MobileControls, with its own buttons, and the
+// overlay CustomLevelUi on the canvas; right after the driving display, so that the
+// panels draw over its buttons.
+void buildDrivingControls(Scene& s, Display& d, Dashboard& dash);
+// One CustomizeLevel per level under "LevelOptions", only `selectedLevel`'s active, and
+// the generic traffic template they place.
+void buildLevelOptions(Scene& s, const LevelFile& levels, int selectedLevel, GamePlayManager& gm);
+// PauseSettings on the pause panel: the steering sensitivity bar, the sound and music
+// switches.
+void buildPauseSettings(Scene& s, Display& d, GameObject& pausePanel);
+// The posed camera path of every level with a fly-over.
+void buildFlyoverPaths(ParkingCutsceneManager& cutscene, const LevelFile& levels);
 
 } // namespace gameplay_parts
 

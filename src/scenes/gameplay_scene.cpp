@@ -13,9 +13,12 @@
 #include "modes/parking_cutscene_manager.h"
 #include "play/game_play_manager.h"
 #include "prefs/prefs.h"
+#include "render/camera.h"
+#include "rules/driving_controls.h"
 #include "scenes/scenes.h"
 #include "state/keys.h"
 #include "ui/image.h"
+#include "vehicle/chase_camera.h"
 
 #include <string>
 
@@ -37,11 +40,16 @@ void buildGameplayScene(Scene& s, const LevelFile& levels, const EnvironmentSpec
     buildArrow(s); // before the missions
     const Cameras cams = buildCameras(s, levels, env, parkingScene);
     gm.camLerp = cams.finish;
+    d.drivingControls->chaseCamera = cams.driving->gameObject().getComponent<ChaseCamera>();
     if (parkingScene) {
         gm.rotatingCam = s.find("PreviewCamera");
-        if (GameObject* cutscene = s.find("ParkingCutscene"))
-            cutscene->getComponent<ParkingCutsceneManager>()->fadeScreen =
-                d.fade->getComponent<Image>();
+        if (GameObject* cutscene = s.find("ParkingCutscene")) {
+            auto& flyover = *cutscene->getComponent<ParkingCutsceneManager>();
+            flyover.fadeScreen = d.fade->getComponent<Image>();
+            // The fade lets taps through to the continue panel and the prompts.
+            flyover.fadeScreen->raycastTarget = false;
+            buildFlyoverPaths(flyover, levels);
+        }
     }
     // The town's AI traffic, when the environment has lanes; the manager starts it in
     // lesson mode by activating its object.
@@ -50,6 +58,7 @@ void buildGameplayScene(Scene& s, const LevelFile& levels, const EnvironmentSpec
     for (const CarEntry& car : cars)
         gm.cars.push_back(playerCarTemplate(car, levels.cameras.carViewpoints));
     buildLevels(s, levels, gm);
+    buildLevelOptions(s, levels, int(prefs().getFloat(keys::SelectedLevel)), gm);
 
     const int level = int(prefs().getFloat(keys::SelectedLevel));
     if (level < 0 || level >= int(levels.levels.size()))

@@ -1,7 +1,9 @@
 // A level played by the autopilot allocates nothing once it is under way: the lesson's
 // town with its traffic, checkpoints and rule notifications, a car park and a licence
-// route, each driven for twenty seconds with every frame after the first second counted,
-// up to the frame in which the car heads into a box or the scene switches.
+// route, each driven for twenty seconds with every frame counted from a second after the
+// start prompts were answered (the belt fastened), up to the frame in which the car heads
+// into a box or the scene switches. The prompts run once; the belt rule, the brake's damping
+// and its placement, checked every frame, are in the counted frames.
 
 #define KB_ALLOCATION_COUNTER_SHARED // steady_frame_test.cpp holds the replacements
 #include "support/allocation_counter.h"
@@ -10,6 +12,7 @@
 #include "app/game.h"
 #include "core/core.h"
 #include "prefs/prefs.h"
+#include "rules/driving_controls.h"
 #include "state/keys.h"
 #include "vehicle/player_vehicle.h"
 #include "vehicle/vehicle_controller.h"
@@ -57,6 +60,14 @@ TEST_P(AutopilotFrames, AllocateNothingAfterTheFirstSecond) {
 
     const int frames = int(20 / Game::kFrameSeconds);
     const int warmUp = int(1 / Game::kFrameSeconds);
+    // Under way: the engine and belt prompts answered, then a second of driving.
+    for (int i = 0; i < int(15 / Game::kFrameSeconds); ++i) {
+        const DrivingControls* controls = DrivingControls::instance.get();
+        if (!controls || controls->isSeatBeltFasten) break;
+        game.frame();
+    }
+    ASSERT_TRUE(DrivingControls::instance && DrivingControls::instance->isSeatBeltFasten)
+        << log.text();
     for (int i = 0; i < warmUp; ++i)
         game.frame();
     const VehicleController* car = PlayerVehicle::active();

@@ -18,7 +18,7 @@
 #include "results/win_lose_canvas.h"
 #include "rules/curve_advisory_speed.h"
 #include "rules/donot_block.h"
-#include "rules/indicator_buttons.h"
+#include "rules/driving_controls.h"
 #include "rules/indicator_checker.h"
 #include "rules/pelmora_notification.h"
 #include "rules/school_speed_limit.h"
@@ -77,7 +77,7 @@ struct RulesFixture : ::testing::Test {
             &test::pilotWidget(s, dash, "IndicatorLeft", {-100, 0}).addComponent<Button>();
         d.rightIndicatorButton =
             &test::pilotWidget(s, dash, "IndicatorRight", {100, 0}).addComponent<Button>();
-        auto& indicators = dash.addComponent<IndicatorButtons>();
+        auto& indicators = dash.addComponent<DrivingControls>();
         indicators.leftIndicatorButton = &d.leftIndicatorButton->gameObject();
         indicators.rightIndicatorButton = &d.rightIndicatorButton->gameObject();
 

@@ -194,13 +194,16 @@ TEST_P(AutopilotOnController, DrivesThroughBothCheckpointsIntoTheBoxAndCompletes
         << Autopilot::phaseName(pilot().phase());
     ASSERT_TRUE(runUntil([&] { return spot->inside; }, 40))
         << "phase " << Autopilot::phaseName(pilot().phase()) << ", car at z " << carPosition().z;
-    // While the bar runs nothing is held.
+    // While the bar runs nothing is held: gas and steering let go at once, a held brake
+    // once the car stands (its release would undo the box's damping while it rolls).
     game.frame();
     auto* controls = MobileControls::instance.get();
     EXPECT_FALSE(controls->gas->pressed);
-    EXPECT_FALSE(controls->brake->pressed);
     EXPECT_EQ(controls->steerInput(), 0.0f);
     EXPECT_EQ(pilot().phase(), Autopilot::Phase::Parked);
+    const VehicleController& car = *PlayerVehicle::active();
+    ASSERT_TRUE(runUntil([&] { return !controls->brake->pressed; }, 3));
+    EXPECT_EQ(car.speedKmh(), 0.0f);
 
     ASSERT_TRUE(runUntil([&] { return sceneName() == "GameOver"; }, 30));
     EXPECT_EQ(game.prefs().getInt(keys::GameStatus), 0);

@@ -1,6 +1,7 @@
 // Every parking level, played by the autopilot through real physics in the scene its map
-// button names: the press-to-continue panel, the engine, the checkpoints and each box in
-// turn, until the result scene reports a win with no broken rule and no parked car hit.
+// button names: the press-to-continue panel (or the fly-over), the engine and seat-belt
+// prompts, the checkpoints and each box in turn, until the result scene reports a win with
+// the two start rules followed, no broken rule and no parked car hit.
 
 #include "app/autopilot.h"
 #include "app/game.h"
@@ -56,6 +57,8 @@ TEST_P(ParkingLevel, TheAutopilotWinsIt) {
                 level, scene.c_str(), run.gameSeconds, run.clockSeconds, run.recoveries);
     EXPECT_EQ(game.prefs().getInt(keys::GameStatus), 0) << log.text();
     EXPECT_EQ(game.prefs().getInt(keys::RulesNotFollowed), 0);
+    // The two start rules, each once: the engine from its prompt, then the belt.
+    EXPECT_EQ(game.prefs().getInt(keys::RulesFollowed), 2);
     EXPECT_EQ(game.prefs().getFloat(keys::CarHit), 4); // nothing was touched
 }
 

@@ -23,6 +23,8 @@ import json
 import pathlib
 import sys
 
+from level_file import options
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 LEVEL_FILE = ROOT / "data" / "levels" / "day.json"
 KEEP = 4  # hand-made levels at the head of the list
@@ -53,6 +55,7 @@ class Level:
         self.data = {
             "description": description,
             "start": {"position": [num(x), 0, num(z)], "yaw": YAW[h]},
+            "options": options(),
             "route": [],
             "boxes": [],
         }

@@ -4,7 +4,27 @@ A level file keeps its hand-made levels at the head of its "levels" array and ev
 around the array byte for byte; the generated levels follow the kept ones.
 """
 
+import json
 import sys
+
+# The level start options, in the order the loader lists them; every level writes all.
+OPTION_NAMES = ("useGenericTraffic", "frontCam", "rearCam", "rightIndicator", "leftIndicator",
+                "engineThenSeatBelt", "onlySeatBeltAtStart", "hasParkingCutscene")
+
+
+def options(**flags):
+    """A level's "options": engine then belt unless told otherwise, nothing hidden."""
+    out = {name: False for name in OPTION_NAMES}
+    out["engineThenSeatBelt"] = True
+    for name, value in flags.items():
+        if name not in out:
+            raise SystemExit("unknown level option %s" % name)
+        out[name] = value
+    return out
+
+
+def options_line(flags):
+    return '      "options": %s' % json.dumps(flags)
 
 
 def splice(text, keep, level_texts, file_name):

@@ -32,7 +32,7 @@ import json
 import math
 import pathlib
 
-from level_file import write_or_check
+from level_file import options, options_line, write_or_check
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 LEVEL_FILE = ROOT / "data" / "levels" / "license.json"
@@ -309,7 +309,15 @@ def levels():
            [("stop_zebra",), ("stop",)], [("doubleline",), ("light_end",)], [("limit", 40)]],
           box="reverse"),
     ]
-    return [l.json() for l in out]
+    levels = [l.json() for l in out]
+    for i, level in enumerate(levels, start=KEEP):
+        level["options"] = license_options(i)
+    return levels
+
+
+# Levels 10-19 are driven past the file's parked generic traffic.
+def license_options(index):
+    return options(useGenericTraffic=10 <= index <= 19)
 
 
 def tidy(value):
@@ -328,7 +336,8 @@ def level_text(level):
     """One level in the file's layout: one line per checkpoint, box and rule."""
     level = tidy(level)
     head = ['      "description": %s' % json.dumps(level["description"]),
-            '      "start": %s' % json.dumps(level["start"])]
+            '      "start": %s' % json.dumps(level["start"]),
+            options_line(level["options"])]
     for key in ("route", "boxes", "rules"):
         items = ",\n".join("        " + json.dumps(i) for i in level[key])
         head.append('      "%s": [\n%s\n      ]' % (key, items))

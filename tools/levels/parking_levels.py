@@ -23,7 +23,7 @@ tests/app/parking_campaign_test.cpp, proves each one):
 import json
 import pathlib
 
-from level_file import write_or_check
+from level_file import options, options_line, write_or_check
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 LEVEL_FILE = ROOT / "data" / "levels" / "parking.json"
@@ -195,7 +195,20 @@ def levels():
                .barrier(8, -8, 12).box("classic", 0, 15).flank(0, 15)
                .box("classic", 0, 40).flank(0, 40).box("reverse", 5, 72).frame(5, 72)
                .box("neon", 0, 105).cones(-15, 20, 100).cones(15, 20, 100))
-    return [l.json() for l in out]
+    levels = [l.json() for l in out]
+    for i, level in enumerate(levels, start=KEEP):
+        level["options"] = parking_options(i)
+    return levels
+
+
+# Parking levels hide both indicator buttons (no turn is judged in a car park); three of
+# them open with the camera fly-over.
+FLYOVER_LEVELS = (4, 14, 24)
+
+
+def parking_options(index):
+    return options(rightIndicator=True, leftIndicator=True,
+                   hasParkingCutscene=index in FLYOVER_LEVELS)
 
 
 def tidy(value):
@@ -216,6 +229,7 @@ def level_text(level):
     head = []
     head.append('      "description": %s' % json.dumps(level["description"]))
     head.append('      "start": %s' % json.dumps(level["start"]))
+    head.append(options_line(level["options"]))
     for key in ("route", "boxes", "obstacles"):
         if key not in level:
             continue

@@ -81,18 +81,30 @@ constexpr const char* kTown = R"({
     {"name": "Ground", "position": [0, -0.1, 0], "size": [200, 0.1, 200]},
     {"name": "Street", "position": [0, 0, 0], "size": [10, 0.02, 100]},
     {"name": "Office", "position": [20, 0, 0], "size": [20, 10, 20], "solid": true}]}],
+  "genericTraffic": [TRAFFIC],
   "levels": [{
     "start": {"position": [2.5, 0, -40], "yaw": 0},
+    "options": {"useGenericTraffic": USES, "frontCam": false, "rearCam": false,
+                "rightIndicator": false, "leftIndicator": false, "engineThenSeatBelt": true,
+                "onlySeatBeltAtStart": false, "hasParkingCutscene": false},
     "route": [{"position": [2.5, 0, -20], "size": [6, 3, 2]}, ROUTE],
     "boxes": [BOX],
     "rules": [RULES]}]
 })";
 
-std::string town(const std::string& route, const std::string& box, const std::string& rules) {
+// A parked car of the generic traffic that stands clear of the street's lane.
+constexpr const char* kKerbCar =
+    R"({"name": "Parked", "position": [-4.5, 0, 10], "size": [1.8, 1.4, 4.4],
+        "tag": "TrafficCar"})";
+
+std::string town(const std::string& route, const std::string& box, const std::string& rules,
+                 const std::string& traffic = kKerbCar, bool usesTraffic = false) {
     std::string text = kTown;
     auto put = [&](const std::string& key, const std::string& value) {
         text.replace(text.find(key), key.size(), value);
     };
+    put("TRAFFIC", traffic);
+    put("USES", usesTraffic ? "true" : "false");
     put("ROUTE", route);
     put("BOX", box);
     put("RULES", rules);
@@ -109,8 +121,21 @@ TEST(LevelCheck, ABadPlacementIsNamedByFileAndField) {
         std::string route, box, rules;
         const char* field;  // the field named, empty: no problem
         const char* reason; // a part of the reason
+        std::string traffic = kKerbCar;
+        bool usesTraffic = false;
     };
+    // The same car in the middle of the lane, on the way from checkpoint 1 to the box.
+    const std::string laneCar =
+        R"({"name": "Parked", "position": [2.5, 0, 15], "size": [1.8, 1.4, 4.4],
+            "tag": "TrafficCar"})";
     const Case cases[] = {
+        {"generic traffic at the kerb", route, box, noRules, "", "", kKerbCar, true},
+        {"generic traffic in the lane of a level that places it", route, box, noRules,
+         "levels[0].options.useGenericTraffic",
+         "generic traffic car \"Parked\" (genericTraffic[0]) stands on the way to box 0", laneCar,
+         true},
+        {"generic traffic in the lane of a level without it", route, box, noRules, "", "", laneCar,
+         false},
         {"a good level", route, box, noRules, "", ""},
         {"a route that leaves the road", R"({"position": [30, 0, -30], "size": [6, 3, 2]})", box,
          noRules, "levels[0].route[1]", "off every road surface of Town"},
@@ -133,7 +158,8 @@ TEST(LevelCheck, ABadPlacementIsNamedByFileAndField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const LevelFileResult r = parseLevelFile(town(c.route, c.box, c.rules), "town.json");
+        const LevelFileResult r =
+            parseLevelFile(town(c.route, c.box, c.rules, c.traffic, c.usesTraffic), "town.json");
         ASSERT_TRUE(r.file) << r.error.message();
         const std::vector<DataError> problems = checkLevelPlacement(*r.file);
         if (std::string(c.field).empty()) {
@@ -161,6 +187,9 @@ constexpr const char* kDressedTown = R"({
       "lanes": [{"name": "North", "points": [[LANE_X, 0, -45], [LANE_X, 0, 45]]}]}}],
   "levels": [{
     "start": {"position": [2.5, 0, -40], "yaw": 0},
+    "options": {"useGenericTraffic": false, "frontCam": false, "rearCam": false,
+                "rightIndicator": false, "leftIndicator": false, "engineThenSeatBelt": true,
+                "onlySeatBeltAtStart": false, "hasParkingCutscene": false},
     "route": [{"position": [2.5, 0, 20], "size": [6, 3, 2]}],
     "boxes": [{"kind": "classic", "position": [2.5, 0, 35]}],
     "rules": [{"kind": "StopSign", "position": [7, 0, -15], "size": [4, 3, 10]}]}]
@@ -176,6 +205,7 @@ TEST(LevelCheck, PropsStandOffLanesAndWhatTheLevelsPutOnTheGround) {
         return r.file ? *r.file : LevelFile{};
     };
     const LevelFile onStreet = file("2.5");
+    ASSERT_EQ(onStreet.environments.size(), 1u);
     const EnvironmentSpec& env = onStreet.environments[0];
     const std::vector<PropSpec> bare = townProps(env);
     const std::vector<PropSpec> dressed = townProps(env, levelFootprints(onStreet));

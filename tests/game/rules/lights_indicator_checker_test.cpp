@@ -9,7 +9,7 @@
 #include "core/core.h"
 #include "physics/physics.h"
 #include "prefs/prefs.h"
-#include "rules/indicator_buttons.h"
+#include "rules/driving_controls.h"
 #include "state/keys.h"
 #include "ui/image.h"
 #include "ui/text.h"
@@ -53,7 +53,7 @@ struct CheckerFixture : ::testing::Test {
             m.signsSprites.push_back("sign" + std::to_string(i));
 
         GameObject& controls = s.createObject("Controls");
-        auto& b = controls.addComponent<IndicatorButtons>();
+        auto& b = controls.addComponent<DrivingControls>();
         b.leftIndicatorButton = &s.createObject("LeftIndicator", &controls);
         b.rightIndicatorButton = &s.createObject("RightIndicator", &controls);
         leftPicture = &b.leftIndicatorButton->addComponent<Image>();
@@ -89,7 +89,7 @@ struct CheckerFixture : ::testing::Test {
     }
     VehicleController& car() const { return *PlayerVehicle::active(); }
     PelmoraNotification& monitor() const { return *PelmoraNotification::instance; }
-    IndicatorButtons& buttons() const { return *IndicatorButtons::instance; }
+    DrivingControls& buttons() const { return *DrivingControls::instance; }
     std::string message() const { return monitor().dialougeText->getComponent<Text>()->text; }
     int reports() const { return monitor().noOfRulesFollowed + monitor().noOfRulesUnFollowed; }
 
@@ -219,16 +219,16 @@ TEST_F(CheckerFixture, OnlyTheCarIsChecked) {
     EXPECT_EQ(car().indicatorState, IndicatorState::Left);
 }
 
-TEST_F(CheckerFixture, WithoutIndicatorButtonsTheCarIsStillSwitchedOff) {
+TEST_F(CheckerFixture, WithoutDrivingControlsTheCarIsStillSwitchedOff) {
     LogCapture log;
     load();
     game->engine().destroy(buttons().gameObject());
     frames(1);
-    ASSERT_FALSE(IndicatorButtons::instance);
+    ASSERT_FALSE(DrivingControls::instance);
     car().setIndicator(IndicatorState::Right);
     driveOut();
     EXPECT_EQ(car().indicatorState, IndicatorState::Off);
-    EXPECT_TRUE(log.contains("no IndicatorButtons")) << log.text();
+    EXPECT_TRUE(log.contains("no DrivingControls")) << log.text();
 }
 
 } // namespace

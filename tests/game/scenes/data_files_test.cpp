@@ -97,6 +97,34 @@ TEST(DataFiles, BadLevelFilesAreRefusedNamingFieldAndReason) {
         {"mode out of range", [](Json& j) { j["mode"] = 7; }, "mode", "out of range"},
         {"levels not a list", [](Json& j) { j["levels"] = Json::object(); }, "levels",
          "expected an array"},
+        // The level start options: every flag written, exactly one start prompt.
+        {"no options", [](Json& j) { j["levels"][3].erase("options"); }, "levels[3].options",
+         "missing field"},
+        {"a missing flag", [](Json& j) { j["levels"][5]["options"].erase("rearCam"); },
+         "levels[5].options.rearCam", "missing field"},
+        {"an unknown flag", [](Json& j) { j["levels"][5]["options"]["seatBelt"] = true; },
+         "levels[5].options.seatBelt", "unknown"},
+        {"a flag of a word", [](Json& j) { j["levels"][0]["options"]["frontCam"] = "yes"; },
+         "levels[0].options.frontCam", "expected a bool"},
+        {"both prompts", [](Json& j) { j["levels"][2]["options"]["onlySeatBeltAtStart"] = true; },
+         "levels[2].options.onlySeatBeltAtStart", "both of engineThenSeatBelt"},
+        {"neither prompt", [](Json& j) { j["levels"][2]["options"]["engineThenSeatBelt"] = false; },
+         "levels[2].options.onlySeatBeltAtStart", "neither of engineThenSeatBelt"},
+        {"traffic the file lacks",
+         [](Json& j) { j["levels"][1]["options"]["useGenericTraffic"] = true; },
+         "levels[1].options.useGenericTraffic", "no genericTraffic"},
+        {"a fly-over without its camera",
+         [](Json& j) {
+             j["cameras"].erase("flyover");
+             j["levels"][1]["options"]["hasParkingCutscene"] = true;
+         },
+         "levels[1].options.hasParkingCutscene", "no cameras.flyover"},
+        {"generic traffic of another tag",
+         [](Json& j) {
+             j["genericTraffic"] = Json::parse(
+                 R"([{"name": "Van", "position": [30, 0, 0], "size": [2, 2, 5], "tag": "Car"}])");
+         },
+         "genericTraffic[0].tag", "tagged \"TrafficCar\""},
     };
     const Json good = readData("levels/parking.json");
     for (const BadFile& c : cases) {

@@ -4,6 +4,7 @@
 // The autopilot answers the dialogue as a player does. Without the catalogue's lesson
 // texts the level file's descriptions stand in.
 
+#include "rules/customize_level.h"
 #include "scene_run.h"
 #include "support/data_copy.h"
 
@@ -56,7 +57,9 @@ TEST_F(LessonDescription, FromAResultScreenTheDialogueWaitsForOk) {
 
     ASSERT_TRUE(ui.tapObject(*at("OK")).ok);
     EXPECT_FALSE(panel()->activeSelf());
-    EXPECT_TRUE(log.contains("ask skipped")); // the level options come later
+    // OK asks the level's start prompts (0.2 s later).
+    ASSERT_TRUE(CustomizeLevel::instance);
+    EXPECT_TRUE(CustomizeLevel::instance->isInvoking("askMore"));
     EXPECT_EQ(log.count(LogLevel::Error), 0) << log.text();
 }
 

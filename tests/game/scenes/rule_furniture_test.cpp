@@ -23,7 +23,7 @@
 #include "rules/donot_enter_sign.h"
 #include "rules/donot_pass_sign.h"
 #include "rules/double_line.h"
-#include "rules/indicator_buttons.h"
+#include "rules/driving_controls.h"
 #include "rules/indicator_checker.h"
 #include "rules/no_parking_sign.h"
 #include "rules/pelmora_notification.h"
@@ -41,6 +41,7 @@
 #include "ui/button.h"
 #include "ui/image.h"
 #include "vehicle/dashboard.h"
+#include "vehicle/mobile_controls.h"
 #include "vehicle/player_vehicle.h"
 #include "vehicle/traffic_spawner.h"
 #include "vehicle/vehicle_controller.h"
@@ -487,14 +488,15 @@ struct IndicatorScene {
 class EveryGameplaySceneIndicators : public test::SceneRun,
                                      public ::testing::WithParamInterface<IndicatorScene> {};
 
-TEST_P(EveryGameplaySceneIndicators, IndicatorButtonsSitBesideTheDashboardAndLightUp) {
+TEST_P(EveryGameplaySceneIndicators, DrivingControlsSitBesideTheMobileControlsAndLightUp) {
     play(GetParam().scene, GetParam().mode, 0);
     frame();
-    ASSERT_TRUE(IndicatorButtons::instance);
+    ASSERT_TRUE(DrivingControls::instance);
     ASSERT_TRUE(Dashboard::instance);
-    IndicatorButtons& buttons = *IndicatorButtons::instance;
+    DrivingControls& buttons = *DrivingControls::instance;
     Dashboard& dash = *Dashboard::instance;
-    EXPECT_EQ(&buttons.gameObject(), &dash.gameObject());
+    ASSERT_TRUE(MobileControls::instance);
+    EXPECT_EQ(&buttons.gameObject(), &MobileControls::instance->gameObject());
     EXPECT_EQ(buttons.leftIndicatorButton, &dash.leftIndicatorButton->gameObject());
     EXPECT_EQ(buttons.rightIndicatorButton, &dash.rightIndicatorButton->gameObject());
     for (const std::string* sprite :

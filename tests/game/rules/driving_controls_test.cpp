@@ -2,7 +2,7 @@
 // toggle the car's indicators exactly once each, with the lit and unlit pictures; the
 // dashboard's own indicator handling is taken over while its engine start keeps working.
 
-#include "rules/indicator_buttons.h"
+#include "rules/driving_controls.h"
 
 #include "app/game.h"
 #include "core/core.h"
@@ -66,7 +66,7 @@ struct ButtonsFixture : ::testing::Test {
             dash.rightIndicatorButton = &right;
             dash.engineStartButton = &engineStart;
         }
-        auto& b = canvas.addComponent<IndicatorButtons>();
+        auto& b = canvas.addComponent<DrivingControls>();
         b.leftIndicatorButton = leftObject;
         b.rightIndicatorButton = rightObject;
         b.leftIndicatorBlinkOnSprite = "leftOn";
@@ -155,7 +155,7 @@ TEST_F(ButtonsFixture, WithoutADashboardTheOperationsStillToggle) {
     LogCapture log;
     load();
     EXPECT_TRUE(log.contains("no Dashboard")) << log.text();
-    IndicatorButtons& b = *IndicatorButtons::instance;
+    DrivingControls& b = *DrivingControls::instance;
     b.pressLeftIndicator();
     EXPECT_EQ(PlayerVehicle::active()->indicatorState, IndicatorState::Left);
     EXPECT_EQ(picture(leftObject), "leftOn");
@@ -170,7 +170,7 @@ TEST_F(ButtonsFixture, WithoutADashboardTheOperationsStillToggle) {
 TEST_F(ButtonsFixture, ButtonsWithoutAnImageAreLoggedNotDereferenced) {
     LogCapture log;
     load();
-    IndicatorButtons& b = *IndicatorButtons::instance;
+    DrivingControls& b = *DrivingControls::instance;
     b.rightIndicatorButton = nullptr;
     tap(*leftObject);
     EXPECT_EQ(PlayerVehicle::active()->indicatorState, IndicatorState::Left);
