@@ -12,8 +12,9 @@
 // of the world's lists (the order a full pass would visit them). A collider or body is
 // marked when it is registered or loses its fixture or body, when a transform it reads
 // is written (each built one watches its transform and the parents it depends on, see
-// Watch), when its body teleports, and when its fields differ from what was built: those
-// are plain public fields, so a lean pass compares them at every step.
+// Watch), when its body teleports, when a collider's box or trigger flag is set (its
+// setters say so), and when a body's fields differ from what was built: those are plain
+// public fields, so a lean pass over the bodies compares them at every step.
 //
 // [SECTION] Conversions        ground plane <-> Box2D
 // [SECTION] Impl               state, the contact listener and queues
@@ -574,7 +575,6 @@ PhysicsWorld::Impl::Box PhysicsWorld::Impl::boxOf(Collider& c) {
     const float angle = planeAngle(t.rotation());
     c.appliedCenter_ = c.localCenter();
     c.appliedSize_ = size;
-    c.appliedNaN_ = !(c.appliedCenter_ == c.appliedCenter_ && size == size);
     c.appliedScale_ = scale;
     // Too big, infinite or NaN: refused (refuseBox), where a mere missing extent is made tiny.
     if (!(hx <= kMaxHalfExtent) || !(hy <= kMaxHalfExtent) || !inRange(center) ||
@@ -631,12 +631,12 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
     b2PolygonShape shape;
     b2FixtureDef fd;
     fd.shape = &shape;
-    fd.isSensor = c.isTrigger;
-    fd.density = c.isTrigger ? 0.0f : 1.0f;
-    fd.filter.categoryBits = c.isTrigger ? kTriggerBits : kSolidBits;
-    fd.filter.maskBits = c.isTrigger ? kSolidBits : (kSolidBits | kTriggerBits);
+    fd.isSensor = c.trigger_;
+    fd.density = c.trigger_ ? 0.0f : 1.0f;
+    fd.filter.categoryBits = c.trigger_ ? kTriggerBits : kSolidBits;
+    fd.filter.maskBits = c.trigger_ ? kSolidBits : (kSolidBits | kTriggerBits);
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-    c.appliedTrigger_ = c.isTrigger;
+    c.appliedTrigger_ = c.trigger_;
     if (rb) {
         b2Body* body = rb->body_;
         shape.SetAsBox(box.hx, box.hy, b2MulT(body->GetTransform(), box.center),
@@ -898,8 +898,6 @@ void PhysicsWorld::Impl::syncDirty(float dt) {
         syncBody(*rb, dt);
     }
 
-    for (Collider* c : world.colliders_)
-        if (!c->dirty_ && c->shapeChanged()) markDirty(*c);
     std::sort(dirtyColliders.begin(), dirtyColliders.end(), byIndex);
     // By index: a collider rebuilt here marks itself again (a no-op when it comes round).
     for (std::size_t i = 0; i < dirtyColliders.size(); ++i) {
@@ -999,7 +997,7 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
         buildFixture(c);
         return;
     }
-    if (c.isTrigger != c.appliedTrigger_) {
+    if (c.trigger_ != c.appliedTrigger_) {
         // A pair changes kind: its solid contact ends and a trigger one begins, or back.
         dropFixture(c, Notify::Deferred);
         buildFixture(c);
@@ -1019,9 +1017,10 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
     if (!c.watching_) watch(c); // moved to another parent since the last step
     const bool rescaled =
         (moved || (rb && rb->teleported_)) && c.transform().lossyScale() != c.appliedScale_;
-    if (!moved && !rescaled && c.localCenter() == c.appliedCenter_ &&
-        c.localSize() == c.appliedSize_)
-        return;
+    // A box written with what it had (or the same NaN) keeps its fixture as it is.
+    const bool reshaped =
+        c.shapeChanged() && !(c.center_ == c.appliedCenter_ && c.size_ == c.appliedSize_);
+    if (!moved && !rescaled && !reshaped) return;
     placeFixture(c);
     c.syncedVersion_ = v;
     c.root_ = !c.gameObject().parent();
@@ -1252,6 +1251,10 @@ void PhysicsWorld::bodyChanged(RigidBody& rb) {
     Impl::markDirty(rb);
 }
 
+void PhysicsWorld::colliderChanged(Collider& c) {
+    Impl::markDirty(c);
+}
+
 void PhysicsWorld::removeBody(RigidBody& rb, bool notify) {
     if (rb.world_ != this) return;
     impl_->forgetDirty(rb);
@@ -1264,3 +1267,4 @@ void PhysicsWorld::removeBody(RigidBody& rb, bool notify) {
 }
 
 } // namespace kb
+

@@ -740,7 +740,7 @@ GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSp
     body.isKinematic = true;
     body.mass = figures.mass;
     auto& shell = root.addComponent<BoxCollider>();
-    shell.size = {figures.size.x, 1.5f, figures.size.y};
+    shell.setSize({figures.size.x, 1.5f, figures.size.y});
     auto& car = root.addComponent<TrafficCar>();
     car.width = figures.size.x;
     car.length = figures.size.y;

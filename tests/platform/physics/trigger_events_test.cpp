@@ -159,7 +159,7 @@ TEST_F(TriggerEvents, MovingAChildColliderOrResizingAGateKeepsThePairUntilItReal
     EXPECT_EQ(j.count("Zone:stay:Shell"), 3);
 
     j.clear();
-    get<BoxCollider>("Zone").size = {4, 1, 4}; // the shell at x = 3 is now outside
+    get<BoxCollider>("Zone").setSize({4, 1, 4}); // the shell at x = 3 is now outside
     step(2);
     EXPECT_EQ(j.count("Zone:exit:Shell"), 1);
     EXPECT_EQ(j.count("Shell:exit:Zone"), 1);
@@ -222,7 +222,7 @@ TEST_F(TriggerEvents, PairsReportOnlyWithABodyAndOneSolidSide) {
 // Rule checkers turn their object's box into a trigger when they become active.
 class MakesTrigger : public Behaviour {
 public:
-    void onEnable() override { gameObject().getComponent<BoxCollider>()->isTrigger = true; }
+    void onEnable() override { gameObject().getComponent<BoxCollider>()->setTrigger(true); }
 };
 
 TEST_F(TriggerEvents, ASolidBoxMadeATriggerReportsAsOneAndEndsItsCollisionFirst) {
@@ -236,7 +236,7 @@ TEST_F(TriggerEvents, ASolidBoxMadeATriggerReportsAsOneAndEndsItsCollisionFirst)
 
     // Made solid at run time: the trigger pair ends and a collision begins.
     j.clear();
-    get<BoxCollider>("Sign").isTrigger = false;
+    get<BoxCollider>("Sign").setTrigger(false);
     step();
     EXPECT_EQ(j.count("Sign:exit:Car"), 1);
     EXPECT_EQ(j.count("Sign:hit:Car"), 1);
