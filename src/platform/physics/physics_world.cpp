@@ -25,6 +25,7 @@
 // [SECTION] Kinematic triggers pairs Box2D does not report (no dynamic body in them)
 // [SECTION] After the step     poses back to transforms, stays, dispatch
 // [SECTION] PhysicsWorld       the system and registration
+// [SECTION] Box2D's clock      the step's profile timers, switched off
 
 #include "physics/physics_world.h"
 
@@ -1268,3 +1269,17 @@ void PhysicsWorld::removeBody(RigidBody& rb, bool notify) {
 
 } // namespace kb
 
+// ---------------------------------------------------------------- [SECTION] Box2D's clock
+//
+// b2World::Step times each of its phases and every island it solves for b2World::GetProfile,
+// which nothing here reads: six clock reads per island, and each moving kinematic car is an
+// island of its own, so a town with a hundred cars read the clock over six hundred times a
+// step (a sixth of a "Day" frame). The library calls its timer through its procedure linkage
+// table, so these definitions, linked into the program with the world, take the place of its
+// own: the profile stays at zero and nothing else changes.
+
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0;
+}
