@@ -94,7 +94,12 @@ private:
     bool warnedRange_ = false; // said that its box is beyond what the physics simulates
     bool root_ = false;        // no parent when last synced; a reparent changes the version
     bool watching_ = false;    // its transforms tell the world of writes (see watched_)
-    bool dirty_ = false;       // in the world's list of colliders to sync at the next step
+    // The kinematic pass that last looked at it (0: look afresh), the partners' layout it saw
+    // then, and whether its pairs were kept without a query at that pass.
+    std::uint32_t kinematicStep_ = 0;
+    std::uint64_t kinematicLayout_ = 0;
+    bool kinematicKept_ = false;
+    bool dirty_ = false; // in the world's list of colliders to sync at the next step
     bool trigger_ = false;
     bool appliedTrigger_ = false;
     Vec3 center_{0, 0, 0};

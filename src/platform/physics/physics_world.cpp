@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kb {
 
@@ -157,6 +158,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     std::vector<DeferredExit> deferred;
     std::vector<KinematicPair> kinematicPairs;
     std::uint32_t kinematicStamp = 0;
+    // Changes to the fixtures a kinematic pair can take in (built, moved, reshaped or taken
+    // away), solid [0] and trigger [1]: a kinematic collider queries again after one.
+    std::uint64_t layout[2] = {0, 0};
+    void layoutChanged(bool trigger) { ++layout[trigger ? 1 : 0]; }
     Collider* querying = nullptr;
     std::uint64_t unloads = 0;             // scene unloads seen; a change ends every delivery loop
     std::uint64_t pairEnds = 0;            // pairs ended; a change makes delivery re-check its pair
@@ -659,12 +664,16 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
         c.rigidbody_ = nullptr;
         c.syncedVersion_ = c.transform().hierarchyVersion();
     }
+    layoutChanged(c.trigger_);
+    c.kinematicStep_ = 0;
     c.root_ = !c.gameObject().parent();
     watch(c);
 }
 
 // Reshapes and moves an existing fixture in place, so that its contacts carry on.
 void PhysicsWorld::Impl::placeFixture(Collider& c) {
+    layoutChanged(c.appliedTrigger_);
+    c.kinematicStep_ = 0;
     const Box box = boxOf(c);
     if (!box.usable) {
         refuseBox(c, box);
@@ -691,7 +700,9 @@ void PhysicsWorld::Impl::placeFixture(Collider& c) {
 void PhysicsWorld::Impl::dropFixture(Collider& c, Notify how) {
     if (c.watching_) unwatch(c);
     markDirty(c); // still registered: it is built again at the next step
+    c.kinematicStep_ = 0;
     if (c.fixture_) {
+        layoutChanged(c.appliedTrigger_);
         const Mute mute(*this); // endPairs below speaks for these contacts
         if (c.staticBody_) {
             b2.DestroyBody(c.staticBody_);
@@ -876,6 +887,8 @@ void PhysicsWorld::Impl::unwatch(RigidBody& rb) {
 }
 
 void PhysicsWorld::Impl::setType(b2Body& body, b2BodyType type) {
+    layoutChanged(false);
+    layoutChanged(true);
     kinematicBodies += (type == b2_kinematicBody) - (body.GetType() == b2_kinematicBody);
     body.SetType(type);
 }
@@ -944,10 +957,16 @@ void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
         if (!usable && body->IsEnabled()) {
             poseUsable(rb, p, a); // says so, once while it is out there
             body->SetEnabled(false);
+            layoutChanged(false);
+            layoutChanged(true);
         }
         if (usable) {
             body->SetTransform(p, a);
-            if (!body->IsEnabled()) body->SetEnabled(true);
+            if (!body->IsEnabled()) {
+                body->SetEnabled(true);
+                layoutChanged(false);
+                layoutChanged(true);
+            }
         }
         body->SetAwake(true);
         rb.lastX_ = body->GetPosition().x;
@@ -1032,14 +1051,46 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
 // Box2D makes contacts only where a dynamic body takes part, yet a kinematic car must
 // still set off a static trigger. These pairs are found by querying around each
 // kinematic body before the step, so their events line up with Box2D's.
+//
+// A collider whose body stands where it stood at the last pass, and of whose partners
+// (triggers for a solid one, solid fixtures for a trigger; on static or kinematic bodies)
+// none was built, moved, reshaped or taken away since, overlaps just what it overlapped
+// then: its pairs are kept without a query. Most of a town's standing traffic is that.
 void PhysicsWorld::Impl::updateKinematicPairs() {
     ++kinematicStamp;
     if (kinematicBodies == 0 && kinematicPairs.empty()) return;
+    auto live = [](const RigidBody& rb) {
+        return rb.isKinematic && rb.body_ && rb.body_->GetType() == b2_kinematicBody &&
+               rb.body_->IsEnabled();
+    };
+    // Kinematic bodies that moved since the last pass move their colliders' kind.
     for (RigidBody* rb : world.bodies_) {
-        if (!rb->isKinematic || !rb->body_ || rb->body_->GetType() != b2_kinematicBody ||
-            !rb->body_->IsEnabled())
-            continue;
+        if (!live(*rb)) continue;
+        const b2Transform& xf = rb->body_->GetTransform();
+        const float at[4] = {xf.p.x, xf.p.y, xf.q.s, xf.q.c};
+        if (rb->kinematicSeen_ && std::memcmp(at, rb->kinematicAt_, sizeof at) == 0) continue;
+        std::memcpy(rb->kinematicAt_, at, sizeof at);
+        rb->kinematicSeen_ = true;
         for (Collider* c : rb->colliders_) {
+            layoutChanged(c->appliedTrigger_);
+            c->kinematicStep_ = 0; // queried afresh
+        }
+    }
+    bool kept = false;
+    for (RigidBody* rb : world.bodies_) {
+        if (!live(*rb)) continue;
+        for (Collider* c : rb->colliders_) {
+            const std::uint64_t partners = layout[c->appliedTrigger_ ? 0 : 1];
+            const bool same = c->kinematicStep_ != 0 && c->kinematicStep_ + 1 == kinematicStamp &&
+                              c->kinematicLayout_ == partners;
+            c->kinematicStep_ = kinematicStamp;
+            c->kinematicLayout_ = partners;
+            if (same) {
+                c->kinematicKept_ = true;
+                kept = true;
+                continue;
+            }
+            c->kinematicKept_ = false;
             querying = c;
             b2AABB box;
             c->fixture_->GetShape()->ComputeAABB(&box, rb->body_->GetTransform(), 0);
@@ -1047,6 +1098,10 @@ void PhysicsWorld::Impl::updateKinematicPairs() {
         }
     }
     querying = nullptr;
+    if (kept)
+        for (KinematicPair& p : kinematicPairs)
+            if (p.a->kinematicKept_ && p.a->kinematicStep_ == kinematicStamp)
+                p.stamp = kinematicStamp;
     for (std::size_t i = 0; i < kinematicPairs.size();) {
         if (kinematicPairs[i].stamp == kinematicStamp) {
             ++i;

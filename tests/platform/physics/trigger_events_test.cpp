@@ -165,6 +165,87 @@ TEST_F(TriggerEvents, MovingAChildColliderOrResizingAGateKeepsThePairUntilItReal
     EXPECT_EQ(j.count("Shell:exit:Zone"), 1);
 }
 
+// Kinematic pairs are Box2D-less (see the world's kinematic pass), and a standing kinematic
+// collider keeps them without a query while nothing it could pair with changes: each change
+// around a standing car, and a standing trigger, must still be heard at the next step.
+TEST_F(TriggerEvents, StandingKinematicCollidersHearOfEveryTriggerOrSolidThatComesMovesOrGoes) {
+    load([&](Scene& s) {
+        makeBody(makeBox(s, j, "Car", {0, 0, 0}, {1, 1, 1}, false), true);
+        makeBox(s, j, "Gate", {0, 0, 0}, {4, 1, 4}, true);
+        makeBox(s, j, "Side", {30, 0, 0}, {4, 1, 4}, true);
+        makeBody(makeBox(s, j, "Zone", {60, 0, 0}, {4, 1, 4}, true), true);
+        makeBox(s, j, "Post", {90, 0, 0}, {1, 1, 1}, false);
+        makeBody(makeBox(s, j, "Sweeper", {-30, 0, 0}, {1, 1, 1}, true), true);
+    });
+    step(2);
+    ASSERT_EQ(j.count("Car:enter:Gate"), 1);
+    j.clear();
+    step(3);
+    EXPECT_EQ(j.count("Car:stay:Gate"), 3);
+    EXPECT_EQ(j.count("Gate:stay:Car"), 3);
+    EXPECT_EQ(j.count(":enter:") + j.count(":exit:"), 0);
+
+    struct Row {
+        const char* change;
+        std::function<void()> make;
+        const char* heard; // by the collider named first, at the next step
+    };
+    const Row rows[] = {
+        {"the gate moves away",
+         [&] {
+             find("Gate").transform.setLocalPosition({10, 0, 0});
+         },
+         "Car:exit:Gate"},
+        {"the gate comes back",
+         [&] {
+             find("Gate").transform.setLocalPosition({0, 0, 0});
+         },
+         "Car:enter:Gate"},
+        {"the gate's box is set off to one side",
+         [&] {
+             get<BoxCollider>("Gate").setCenter({5, 0, 0});
+         },
+         "Car:exit:Gate"},
+        {"and grown back over the car",
+         [&] {
+             get<BoxCollider>("Gate").setSize({12, 1, 4});
+         },
+         "Car:enter:Gate"},
+        {"another trigger is put round it",
+         [&] {
+             find("Side").transform.setLocalPosition({1, 0, 0});
+         },
+         "Car:enter:Side"},
+        {"a kinematic trigger drives onto it",
+         [&] {
+             get<RigidBody>("Sweeper").movePosition({0.5f, 0, 0});
+         },
+         "Car:enter:Sweeper"},
+        {"and off again",
+         [&] {
+             get<RigidBody>("Sweeper").movePosition({-1.3f, 0, 0});
+         },
+         "Car:exit:Sweeper"},
+        {"a post is put into a standing kinematic trigger",
+         [&] {
+             find("Post").transform.setLocalPosition({60, 0, 0});
+         },
+         "Zone:enter:Post"},
+        {"the post is made a trigger", [&] { get<BoxCollider>("Post").setTrigger(true); },
+         "Zone:exit:Post"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.change);
+        r.make();
+        j.clear();
+        step();
+        EXPECT_EQ(j.count(r.heard), 1);
+        j.clear();
+        step(2); // and nothing more while all stands
+        EXPECT_EQ(j.count(":enter:") + j.count(":exit:"), 0);
+    }
+}
+
 enum class Kind {
     StaticSolid,
     StaticTrigger,
