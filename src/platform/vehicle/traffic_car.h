@@ -136,6 +136,7 @@ private:
     static constexpr float kNothing = 1e9f;    // "no such thing ahead"
     static constexpr int kChunk = 16;          // samples under one bounding box
     static constexpr int kChunks = (kSamples + kChunk - 1) / kChunk;
+    static constexpr float kBoundsAhead = 1.5f; // metres the runs' bounds reach beyond them
 
     void extendRoute(const TrafficView& view);
     void sampleRoute(const LaneNetwork& network);
@@ -145,6 +146,7 @@ private:
     int firstInside(const TrafficBox& b, float grow, int limit);
     int firstInside(const TrafficBox& b, float grow, int limit, const Vec2* half);
     bool walkTo(int k, int& laneIndex, int& segment, Vec2& out) const;
+    bool walkAt(float ahead, int& laneIndex, int& segment, Vec2& out) const;
     void fillChunk(int chunk, int upTo);
     Vec2 sample(int k) {
         const int c = k / kChunk;
@@ -176,6 +178,11 @@ private:
     std::array<int, kChunks> chunkLane_{}, chunkSegment_{};
     std::array<std::uint8_t, kChunks> chunkTaken_{};
     Vec2 corridorLo_, corridorHi_;
+    // Bounds that reach kBoundsAhead beyond their runs (see sampleRoute), taken with the car
+    // at boundsS_, and where each run's walk started then.
+    bool boundsKept_ = false;
+    float boundsS_ = 0;
+    std::array<int, kChunks> chunkStartLane_{}, chunkStartSegment_{};
     const LaneNetwork* sampledNet_ = nullptr;
     std::array<float, kRoute> routeLengths_{};
     // What the samples were taken from: a car that has not moved keeps them.
