@@ -117,6 +117,7 @@ void TrafficCar::place(const LaneNetwork& network, int lane, float s) {
     const LanePose p = network.poseAt(lane, s);
     position_ = flat(p.position);
     yaw_ = std::atan2(p.direction.x, p.direction.z);
+    heading_ = {std::sin(yaw_), std::cos(yaw_)};
     v_ = 0;
     held_ = -1;
     pastHeld_ = false;
@@ -140,7 +141,7 @@ void TrafficCar::place(const LaneNetwork& network, int lane, float s) {
 TrafficBox TrafficCar::footprint() const {
     TrafficBox b;
     b.centre = position_;
-    b.forward = {std::sin(yaw_), std::cos(yaw_)};
+    b.forward = heading_;
     b.halfWidth = 0.5f * width;
     b.halfLength = 0.5f * length;
     b.velocity = b.forward * v_;
@@ -517,10 +518,9 @@ float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float 
         const int k = firstInside(o, grow, limit, bounded ? &half : nullptr);
         if (k == limit) return; // the first sample it reaches is the nearest
         const Vec2 here = samples_[std::size_t(k)];
-        Vec2 dir =
-            k + 1 < sampleCount_ ? sample(k + 1) - here : Vec2{std::sin(yaw_), std::cos(yaw_)};
+        Vec2 dir = k + 1 < sampleCount_ ? sample(k + 1) - here : heading_;
         const float l = dir.length();
-        dir = l > 1e-6f ? dir / l : Vec2{std::sin(yaw_), std::cos(yaw_)};
+        dir = l > 1e-6f ? dir / l : heading_;
         if (k < best || (k == best && index < bestIndex)) {
             best = k;
             bestIndex = index;
@@ -711,7 +711,7 @@ void TrafficCar::drive(const TrafficView& view, float dt) {
         const float lookAhead = std::clamp(3 + 0.5f * v, 3.5f, 10.0f);
         LanePose target;
         routePose(net, lookAhead, target);
-        const Vec2 f{std::sin(yaw_), std::cos(yaw_)};
+        const Vec2 f = heading_;
         const Vec2 d = flat(target.position) - position_;
         const float lat = dot2(d, rightOf(f));
         const float dd = d.lengthSquared();
@@ -722,6 +722,7 @@ void TrafficCar::drive(const TrafficView& view, float dt) {
         yaw_ += turn;
         if (yaw_ > kPi) yaw_ -= 2 * kPi;
         if (yaw_ < -kPi) yaw_ += 2 * kPi;
+        heading_ = {std::sin(yaw_), std::cos(yaw_)};
         updateProgress(net, travel);
     }
     v_ = v;
@@ -758,12 +759,13 @@ void TrafficCar::updateProgress(const LaneNetwork& net, float travel) {
 
 void TrafficCar::pushPose() {
     const Quat heading = Quat::yaw(yaw_ * kRadToDeg);
-    const Vec3 at{position_.x, transform().position().y, position_.y};
     if (auto* body = gameObject().getComponent<RigidBody>()) {
-        body->setVelocity(Vec3{std::sin(yaw_), 0, std::cos(yaw_)} * v_);
-        body->movePosition(at);
+        // The body moves in the ground plane: the height stays as the transform has it.
+        body->setVelocity(Vec3{heading_.x, 0, heading_.y} * v_);
+        body->movePosition({position_.x, 0, position_.y});
         body->moveRotation(heading);
     } else {
+        const Vec3 at{position_.x, transform().position().y, position_.y};
         transform().setPositionAndRotation(at, heading);
     }
 }

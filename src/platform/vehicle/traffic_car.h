@@ -163,10 +163,11 @@ private:
 
     std::array<int, kRoute> route_{};
     int routeCount_ = 0;
-    float s_ = 0;   // arc position of the centre on route_[0]
-    Vec2 position_; // (x, z) of the centre, the commanded pose
-    float yaw_ = 0; // radians, 0 faces +z, positive toward +x
-    float v_ = 0;   // m/s
+    float s_ = 0;        // arc position of the centre on route_[0]
+    Vec2 position_;      // (x, z) of the centre, the commanded pose
+    float yaw_ = 0;      // radians, 0 faces +z, positive toward +x
+    Vec2 heading_{0, 1}; // (sin, cos) of yaw_, a unit vector in (x, z)
+    float v_ = 0;        // m/s
 
     std::array<Vec2, kSamples> samples_{};
     int sampleCount_ = 0;
