@@ -99,6 +99,11 @@ private:
     std::uint32_t kinematicStep_ = 0;
     std::uint64_t kinematicLayout_ = 0;
     bool kinematicKept_ = false;
+    // On a moving kinematic body: the box its partners were last looked for in, and the
+    // fixtures found there that it may pair with (see the world's kinematic pass).
+    bool kinematicReachKnown_ = false;
+    float kinematicReach_[4] = {0, 0, 0, 0}; // lower x, y, upper x, y in Box2D's plane
+    std::vector<b2Fixture*> candidates_;
     bool dirty_ = false; // in the world's list of colliders to sync at the next step
     bool trigger_ = false;
     bool appliedTrigger_ = false;

@@ -163,6 +163,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     std::uint64_t layout[2] = {0, 0};
     void layoutChanged(bool trigger) { ++layout[trigger ? 1 : 0]; }
     Collider* querying = nullptr;
+    bool gathering = false;                // the query collects `querying`'s candidates (see below)
     std::uint64_t unloads = 0;             // scene unloads seen; a change ends every delivery loop
     std::uint64_t pairEnds = 0;            // pairs ended; a change makes delivery re-check its pair
     std::vector<Collider*> dirtyColliders; // to sync at the next step (Watches)
@@ -242,6 +243,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     // Kinematic triggers
     void updateKinematicPairs();
     bool ReportFixture(b2Fixture* fixture) override;
+    bool candidate(const Collider& c, b2Fixture* fixture) const;
+    bool overlaps(const Collider& c, b2Fixture* fixture) const;
+    void pairWith(Collider& c, Collider& o);
+    void findPairs(Collider& c, const b2Transform& xf);
     void forgetKinematicPairs(const Collider& c);
     void queueTrigger(EventKind kind, Collider& a, Collider& b);
 
@@ -666,6 +671,7 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
     }
     layoutChanged(c.trigger_);
     c.kinematicStep_ = 0;
+    c.kinematicReachKnown_ = false;
     c.root_ = !c.gameObject().parent();
     watch(c);
 }
@@ -674,6 +680,7 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
 void PhysicsWorld::Impl::placeFixture(Collider& c) {
     layoutChanged(c.appliedTrigger_);
     c.kinematicStep_ = 0;
+    c.kinematicReachKnown_ = false;
     const Box box = boxOf(c);
     if (!box.usable) {
         refuseBox(c, box);
@@ -701,6 +708,7 @@ void PhysicsWorld::Impl::dropFixture(Collider& c, Notify how) {
     if (c.watching_) unwatch(c);
     markDirty(c); // still registered: it is built again at the next step
     c.kinematicStep_ = 0;
+    c.kinematicReachKnown_ = false;
     if (c.fixture_) {
         layoutChanged(c.appliedTrigger_);
         const Mute mute(*this); // endPairs below speaks for these contacts
@@ -1084,17 +1092,14 @@ void PhysicsWorld::Impl::updateKinematicPairs() {
             const bool same = c->kinematicStep_ != 0 && c->kinematicStep_ + 1 == kinematicStamp &&
                               c->kinematicLayout_ == partners;
             c->kinematicStep_ = kinematicStamp;
-            c->kinematicLayout_ = partners;
             if (same) {
                 c->kinematicKept_ = true;
                 kept = true;
                 continue;
             }
             c->kinematicKept_ = false;
-            querying = c;
-            b2AABB box;
-            c->fixture_->GetShape()->ComputeAABB(&box, rb->body_->GetTransform(), 0);
-            b2.QueryAABB(this, box);
+            findPairs(*c, rb->body_->GetTransform());
+            c->kinematicLayout_ = partners;
         }
     }
     querying = nullptr;
@@ -1113,26 +1118,91 @@ void PhysicsWorld::Impl::updateKinematicPairs() {
     }
 }
 
+// A moving collider's partners are looked for in a box a little larger than its own
+// (kinematicReach_), once; while its box stays inside that one and no partner of its kind
+// changed, the fixtures found then are all it can overlap, and are tested in the order the
+// query gave them. Only an order among new pairs matters (their enters are queued in it),
+// and a tree's order can change as other proxies move: with two or more new pairs in one
+// step, the broad phase is asked again, so the enters come as a query finds them.
+void PhysicsWorld::Impl::findPairs(Collider& c, const b2Transform& xf) {
+    b2AABB box;
+    c.fixture_->GetShape()->ComputeAABB(&box, xf, 0);
+    const std::uint64_t partners = layout[c.appliedTrigger_ ? 0 : 1];
+    const float* reach = c.kinematicReach_;
+    const bool inside = c.kinematicReachKnown_ && c.kinematicLayout_ == partners &&
+                        reach[0] <= box.lowerBound.x && reach[1] <= box.lowerBound.y &&
+                        reach[2] >= box.upperBound.x && reach[3] >= box.upperBound.y;
+    if (!inside) {
+        constexpr float kReach = 1.0f; // metres around the box
+        b2AABB around;
+        around.lowerBound = box.lowerBound - b2Vec2(kReach, kReach);
+        around.upperBound = box.upperBound + b2Vec2(kReach, kReach);
+        c.kinematicReach_[0] = around.lowerBound.x;
+        c.kinematicReach_[1] = around.lowerBound.y;
+        c.kinematicReach_[2] = around.upperBound.x;
+        c.kinematicReach_[3] = around.upperBound.y;
+        c.kinematicReachKnown_ = true;
+        if (c.candidates_.capacity() == 0) c.candidates_.reserve(16);
+        c.candidates_.clear();
+        querying = &c;
+        gathering = true;
+        b2.QueryAABB(this, around);
+        gathering = false;
+    }
+    int fresh = 0;
+    for (b2Fixture* f : c.candidates_) {
+        if (!b2TestOverlap(f->GetAABB(0), box) || !overlaps(c, f)) continue;
+        const Collider* o = colliderOf(f);
+        bool known = false;
+        for (const KinematicPair& p : kinematicPairs)
+            known = known || (p.a == &c && p.b == o);
+        fresh += !known;
+    }
+    querying = &c;
+    if (fresh >= 2) {
+        b2.QueryAABB(this, box);
+        return;
+    }
+    for (b2Fixture* f : c.candidates_)
+        if (b2TestOverlap(f->GetAABB(0), box) && overlaps(c, f)) pairWith(c, *colliderOf(f));
+}
+
+// Whether the query's fixture can pair with c at all (Box2D reports pairs with a dynamic
+// body itself; a kinematic pair is found from the side that sorts first).
+bool PhysicsWorld::Impl::candidate(const Collider& c, b2Fixture* fixture) const {
+    const Collider* o = colliderOf(fixture);
+    if (!o || o == &c) return false;
+    b2Fixture* own = c.fixture_;
+    const b2Body* ob = fixture->GetBody();
+    if (ob == own->GetBody() || ob->GetType() == b2_dynamicBody) return false;
+    if (ob->GetType() == b2_kinematicBody && !std::less<const Collider*>()(&c, o)) return false;
+    return own->IsSensor() != fixture->IsSensor(); // one trigger, one solid
+}
+
+bool PhysicsWorld::Impl::overlaps(const Collider& c, b2Fixture* fixture) const {
+    b2Fixture* own = c.fixture_;
+    return b2TestOverlap(own->GetShape(), 0, fixture->GetShape(), 0, own->GetBody()->GetTransform(),
+                         fixture->GetBody()->GetTransform());
+}
+
+void PhysicsWorld::Impl::pairWith(Collider& c, Collider& o) {
+    for (KinematicPair& p : kinematicPairs)
+        if (p.a == &c && p.b == &o) {
+            p.stamp = kinematicStamp;
+            return;
+        }
+    kinematicPairs.push_back({&c, &o, kinematicStamp});
+    queueTrigger(EventKind::TriggerEnter, c, o);
+}
+
 bool PhysicsWorld::Impl::ReportFixture(b2Fixture* fixture) {
     Collider* c = querying;
-    Collider* o = colliderOf(fixture);
-    if (!c || !o || o == c) return true;
-    b2Fixture* own = c->fixture_;
-    b2Body* cb = own->GetBody();
-    b2Body* ob = fixture->GetBody();
-    if (ob == cb || ob->GetType() == b2_dynamicBody) return true; // Box2D reports those
-    if (ob->GetType() == b2_kinematicBody && !std::less<const Collider*>()(c, o)) return true;
-    if (own->IsSensor() == fixture->IsSensor()) return true; // one trigger, one solid
-    if (!b2TestOverlap(own->GetShape(), 0, fixture->GetShape(), 0, cb->GetTransform(),
-                       ob->GetTransform()))
+    if (!c || !candidate(*c, fixture)) return true;
+    if (gathering) {
+        c->candidates_.push_back(fixture);
         return true;
-    for (KinematicPair& p : kinematicPairs)
-        if (p.a == c && p.b == o) {
-            p.stamp = kinematicStamp;
-            return true;
-        }
-    kinematicPairs.push_back({c, o, kinematicStamp});
-    queueTrigger(EventKind::TriggerEnter, *c, *o);
+    }
+    if (overlaps(*c, fixture)) pairWith(*c, *colliderOf(fixture));
     return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "probe.h"
 
+#include <map>
+
 using namespace kb;
 using namespace kb::test;
 
@@ -176,6 +178,9 @@ TEST_F(TriggerEvents, StandingKinematicCollidersHearOfEveryTriggerOrSolidThatCom
         makeBody(makeBox(s, j, "Zone", {60, 0, 0}, {4, 1, 4}, true), true);
         makeBox(s, j, "Post", {90, 0, 0}, {1, 1, 1}, false);
         makeBody(makeBox(s, j, "Sweeper", {-30, 0, 0}, {1, 1, 1}, true), true);
+        makeBox(s, j, "Lid", {0, 0, 0}, {2, 1, 2}, true)
+            .getComponent<BoxCollider>()
+            ->setEnabled(false);
     });
     step(2);
     ASSERT_EQ(j.count("Car:enter:Gate"), 1);
@@ -211,6 +216,8 @@ TEST_F(TriggerEvents, StandingKinematicCollidersHearOfEveryTriggerOrSolidThatCom
              get<BoxCollider>("Gate").setSize({12, 1, 4});
          },
          "Car:enter:Gate"},
+        {"a trigger round it is switched on", [&] { get<BoxCollider>("Lid").setEnabled(true); },
+         "Car:enter:Lid"},
         {"another trigger is put round it",
          [&] {
              find("Side").transform.setLocalPosition({1, 0, 0});
@@ -244,6 +251,56 @@ TEST_F(TriggerEvents, StandingKinematicCollidersHearOfEveryTriggerOrSolidThatCom
         step(2); // and nothing more while all stands
         EXPECT_EQ(j.count(":enter:") + j.count(":exit:"), 0);
     }
+}
+
+// A moving kinematic collider tests the triggers it found around it until it leaves that
+// neighbourhood or a trigger comes, moves or goes: every trigger on its way is still heard
+// once each way, two entered in one step in the same step, and one switched on ahead or
+// taken away under it too.
+TEST_F(TriggerEvents, AMovingKinematicCarHearsEveryTriggerOnItsWayOnceEachWay) {
+    load([&](Scene& s) {
+        // 1 x 1 from x = -5 at 5 m/s: 0.1 m a step.
+        makeBody(makeBox(s, j, "Car", {-5, 0, 0}, {1, 1, 1}, false), true).setVelocity({5, 0, 0});
+        makeBox(s, j, "Left", {0, 0, -0.4f}, {2, 1, 1}, true); // two side by side: one step
+        makeBox(s, j, "Right", {0, 0, 0.4f}, {2, 1, 1}, true);
+        makeBox(s, j, "Late", {3.5f, 0, 0}, {1, 1, 1}, true)
+            .getComponent<BoxCollider>()
+            ->setEnabled(false);
+        makeBox(s, j, "Taken", {7, 0, 0}, {3, 1, 1}, true);
+    });
+    std::map<std::string, int> enterStep, exitStep;
+    for (int n = 1; n <= 140; ++n) {
+        const float x = find("Car").transform.position().x;
+        if (n == 20) get<BoxCollider>("Late").setEnabled(true); // the car at x = -3
+        if (x > 7 && get<BoxCollider>("Taken").enabled()) {
+            get<BoxCollider>("Taken").setEnabled(false); // exits at once, under the car
+            ASSERT_EQ(j.count("Car:exit:Taken"), 1);
+        }
+        j.clear();
+        step();
+        for (const std::string& l : j.lines) {
+            if (!l.starts_with("Car:")) continue;
+            const std::string other = l.substr(l.rfind(':') + 1);
+            if (l.find(":enter:") != std::string::npos) {
+                EXPECT_FALSE(enterStep.count(other)) << l;
+                enterStep[other] = n;
+            }
+            if (l.find(":exit:") != std::string::npos) {
+                EXPECT_FALSE(exitStep.count(other)) << l;
+                exitStep[other] = n;
+            }
+        }
+    }
+    for (const char* gate : {"Left", "Right", "Late"}) {
+        SCOPED_TRACE(gate);
+        ASSERT_TRUE(enterStep.count(gate));
+        ASSERT_TRUE(exitStep.count(gate));
+        EXPECT_LT(enterStep[gate], exitStep[gate]);
+    }
+    EXPECT_EQ(enterStep["Left"], enterStep["Right"]);
+    EXPECT_EQ(exitStep["Left"], exitStep["Right"]);
+    EXPECT_TRUE(enterStep.count("Taken"));
+    EXPECT_FALSE(exitStep.count("Taken")); // it was heard inside setEnabled, not at a step
 }
 
 enum class Kind {
