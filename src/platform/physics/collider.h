@@ -79,7 +79,7 @@ private:
     }
     void markChanged(); // in the world's list of colliders to sync at the next step
 
-    // Read when something changes...
+    // What the world keeps for it.
     b2Fixture* fixture_ = nullptr; // null while the world has not built it yet
     std::uint64_t syncedVersion_ = 0;
     RigidBody* rigidbody_ = nullptr;
@@ -105,6 +105,7 @@ private:
     float kinematicReach_[4] = {0, 0, 0, 0}; // lower x, y, upper x, y in Box2D's plane
     std::vector<b2Fixture*> candidates_;
     bool dirty_ = false; // in the world's list of colliders to sync at the next step
+    // The box and trigger flag as set, and as the world built them.
     bool trigger_ = false;
     bool appliedTrigger_ = false;
     Vec3 center_{0, 0, 0};
