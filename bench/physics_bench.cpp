@@ -102,14 +102,14 @@ struct OurField {
                 kb::GameObject& o = s.createObject("Trigger");
                 o.transform.setLocalPosition({t.x, 0, t.z});
                 auto& c = o.addComponent<kb::BoxCollider>();
-                c.size = {t.w, 1, t.l};
-                c.isTrigger = true;
+                c.setSize({t.w, 1, t.l});
+                c.setTrigger(true);
                 o.addComponent<Counting>().events = &events;
             }
             for (const auto& car : layout.cars) {
                 kb::GameObject& o = s.createObject("Car");
                 o.transform.setLocalPosition({car.x, 0, car.z});
-                o.addComponent<kb::BoxCollider>().size = {2, 1, 4};
+                o.addComponent<kb::BoxCollider>().setSize({2, 1, 4});
                 auto& rb = o.addComponent<kb::RigidBody>();
                 rb.mass = 1200;
                 rb.setVelocity({car.vx, 0, car.vz});

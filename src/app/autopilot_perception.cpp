@@ -90,9 +90,9 @@ bool acquire(GameObject* object, const VehicleController& car, AutopilotTarget& 
     const Transform& t = box->transform();
     const BoxCollider* collider = box->gameObject().getComponent<BoxCollider>();
     const Vec3 scale = t.lossyScale();
-    Vec3 size = collider ? collider->size : Vec3{2.5f, 1, 5};
+    Vec3 size = collider ? collider->size() : Vec3{2.5f, 1, 5};
     size = {std::fabs(size.x * scale.x), std::fabs(size.y * scale.y), std::fabs(size.z * scale.z)};
-    out.center = flat(collider ? t.transformPoint(collider->center) : t.position());
+    out.center = flat(collider ? t.transformPoint(collider->center()) : t.position());
     const Vec3 ax = flatUnit(t.right());
     const Vec3 az = flatUnit(t.forward());
 

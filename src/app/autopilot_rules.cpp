@@ -134,11 +134,11 @@ void AutopilotRules::locate(Volume& v, const VehicleController& car) {
     if (!box) return;
     const Transform& t = o->transform;
     const Vec3 scale = t.lossyScale();
-    const Vec3 centre = flat(t.transformPoint(box->center));
+    const Vec3 centre = flat(t.transformPoint(box->center()));
     const Vec3 ax = flatUnit(t.right());
     const Vec3 az = flatUnit(t.forward());
-    const float hx = std::fabs(box->size.x * scale.x) * 0.5f;
-    const float hz = std::fabs(box->size.z * scale.z) * 0.5f;
+    const float hx = std::fabs(box->size().x * scale.x) * 0.5f;
+    const float hz = std::fabs(box->size().z * scale.z) * 0.5f;
     const float halfCar = car.length * 0.5f;
     for (std::size_t i = 0; i < samples_.size(); ++i) {
         const Vec3 d = samples_[i] - centre;

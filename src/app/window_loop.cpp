@@ -111,7 +111,7 @@ void previewNightLook(Scene& scene) {
     for (GameObject* cp : checkpoints) {
         const BoxCollider& box = *cp->getComponent<BoxCollider>();
         const Transform& t = cp->transform;
-        const Vec3 foot = t.transformPoint({box.size.x * 0.5f + 1.2f, 0, 0});
+        const Vec3 foot = t.transformPoint({box.size().x * 0.5f + 1.2f, 0, 0});
         // The arm reaches back over the road.
         addStreetLamp(scene, &lamps, {foot.x, t.position().y, foot.z}, t.eulerAngles().y - 90);
     }

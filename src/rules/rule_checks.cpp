@@ -35,7 +35,7 @@ PelmoraNotification* monitor(std::string_view checker, std::string_view report) 
 }
 
 void makeTriggerVolume(Behaviour& checker) {
-    if (auto* box = checker.gameObject().getComponent<BoxCollider>()) box->isTrigger = true;
+    if (auto* box = checker.gameObject().getComponent<BoxCollider>()) box->setTrigger(true);
 }
 
 void reportFollowed(std::string_view checker, const char* msg, TrafficSigns sign) {

@@ -28,9 +28,9 @@ void buildCheckpoint(Scene& s, GameObject* parent, const CheckpointSpec& c, int 
     cp.transform.setPosition(c.position);
     cp.transform.setRotation(Quat::yaw(c.yaw));
     auto& volume = cp.addComponent<BoxCollider>();
-    volume.isTrigger = true;
-    volume.size = c.size;
-    volume.center = {0, c.size.y * 0.5f, 0};
+    volume.setTrigger(true);
+    volume.setSize(c.size);
+    volume.setCenter({0, c.size.y * 0.5f, 0});
     auto& look = cp.addComponent<checkpointAnimate>();
     cp.addComponent<CheckpointChevrons>();
 
@@ -77,9 +77,9 @@ GameObject& buildBox(Scene& s, GameObject* parent, const ParkingBoxSpec& b, int 
     // The volume sits in the middle of the painted box: the car touches it only once it
     // is well inside.
     auto& volume = box.addComponent<BoxCollider>();
-    volume.isTrigger = true;
-    volume.size = {b.size.x * 0.5f, 2, b.size.z * 0.5f};
-    volume.center = {0, 1, 0};
+    volume.setTrigger(true);
+    volume.setSize({b.size.x * 0.5f, 2, b.size.z * 0.5f});
+    volume.setCenter({0, 1, 0});
     if (sequence) volume.setEnabled(false);
 
     if (b.kind == BoxKind::Neon) {
@@ -121,9 +121,9 @@ GameObject& buildBox(Scene& s, GameObject* parent, const ParkingBoxSpec& b, int 
         GameObject& gate = s.createObject("ReverseGate", &box);
         gate.transform.setLocalPosition({0, 0, b.size.z * 0.5f});
         auto& gateVolume = gate.addComponent<BoxCollider>();
-        gateVolume.isTrigger = true;
-        gateVolume.size = {b.size.x, 2, 0.6f};
-        gateVolume.center = {0, 1, 0};
+        gateVolume.setTrigger(true);
+        gateVolume.setSize({b.size.x, 2, 0.6f});
+        gateVolume.setCenter({0, 1, 0});
         gate.addComponent<ReverseParkingChecker>();
         gate.setActive(false);
         spot.reverseParkingCheckingCollider = &gate;

@@ -47,9 +47,9 @@ GameObject& volumeObject(Scene& s, GameObject* parent, std::string name, const V
     o.transform.setRotation(Quat::yaw(v.yaw));
     if (withCollider) {
         auto& box = o.addComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = v.size;
-        box.center = {0, v.size.y * 0.5f, 0};
+        box.setTrigger(true);
+        box.setSize(v.size);
+        box.setCenter({0, v.size.y * 0.5f, 0});
     }
     return o;
 }

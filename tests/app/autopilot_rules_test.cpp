@@ -59,9 +59,9 @@ struct RulesFixture : ::testing::Test {
 
     static BoxCollider& volume(GameObject& o, Vec3 size, bool isTrigger = true) {
         auto& c = o.addComponent<BoxCollider>();
-        c.isTrigger = isTrigger;
-        c.size = size;
-        c.center = {0, size.y * 0.5f, 0};
+        c.setTrigger(isTrigger);
+        c.setSize(size);
+        c.setCenter({0, size.y * 0.5f, 0});
         return c;
     }
     static GameObject& placed(Scene& s, const char* name, Vec3 at, float yaw = 0) {
@@ -104,8 +104,8 @@ struct RulesFixture : ::testing::Test {
                 cp.transform.setRotation(Quat::yaw(std::atan2(d.x, d.z) * kRadToDeg));
             }
             auto& c = cp.addComponent<BoxCollider>();
-            c.isTrigger = true;
-            c.size = {8, 2, 2};
+            c.setTrigger(true);
+            c.setSize({8, 2, 2});
             auto& look = cp.addComponent<checkpointAnimate>();
             look.green = &s.createObject("Green", &cp);
             look.yellow = &s.createObject("Yellow", &cp);
@@ -117,8 +117,8 @@ struct RulesFixture : ::testing::Test {
         box.transform.setPosition(boxAt);
         box.transform.setRotation(Quat::yaw(boxYaw));
         auto& c = box.addComponent<BoxCollider>();
-        c.isTrigger = true;
-        c.size = {3, 1, 6};
+        c.setTrigger(true);
+        c.setSize({3, 1, 6});
         finish = &box.addComponent<NeonFinish>();
         if (extra) extra(s);
     }

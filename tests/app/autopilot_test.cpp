@@ -71,8 +71,8 @@ struct AutopilotFixture : ::testing::Test {
 
     static BoxCollider& trigger(GameObject& o, Vec3 size) {
         auto& c = o.addComponent<BoxCollider>();
-        c.isTrigger = true;
-        c.size = size;
+        c.setTrigger(true);
+        c.setSize(size);
         return c;
     }
     static GameObject& painted(Scene& s, GameObject& parent, const char* name) {
@@ -338,7 +338,7 @@ TEST_F(AutopilotFixture, StuckAgainstAWallBacksOffAndTriesAgain) {
     level.extra = [](Scene& s) {
         GameObject& wall = s.createObject("Wall");
         wall.transform.setPosition({0, 0, 15});
-        wall.addComponent<BoxCollider>().size = {12, 2, 1};
+        wall.addComponent<BoxCollider>().setSize({12, 2, 1});
     };
     load(level);
     autopilot(true);

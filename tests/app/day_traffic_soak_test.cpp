@@ -93,8 +93,8 @@ Vec2 flatten(Vec3 v) {
 TrafficBox haltBox(const GameObject& halt) {
     const auto* box = halt.getComponent<BoxCollider>();
     const Vec3 scale = halt.transform.lossyScale();
-    TrafficBox b = TrafficBox::of(halt.transform, box ? box->size.x * scale.x : 0,
-                                  box ? box->size.z * scale.z : 0);
+    TrafficBox b = TrafficBox::of(halt.transform, box ? box->size().x * scale.x : 0,
+                                  box ? box->size().z * scale.z : 0);
     return b;
 }
 

@@ -93,14 +93,14 @@ TEST(SteadyFrame, AllocatesNothing) {
             GameObject& car = s.createObject("Shuttle" + std::to_string(i));
             car.transform.setPosition({0, 0, float(i) * 4});
             car.addComponent<RigidBody>();
-            car.addComponent<BoxCollider>().size = {2, 1, 1};
+            car.addComponent<BoxCollider>().setSize({2, 1, 1});
             car.addComponent<Shuttle>();
             for (int g = -2; g <= 2; ++g) {
                 GameObject& gate = s.createObject("Gate");
                 gate.transform.setPosition({float(g) * 3, 0, float(i) * 4});
                 auto& box = gate.addComponent<BoxCollider>();
-                box.isTrigger = true;
-                box.size = {0.5f, 1, 2};
+                box.setTrigger(true);
+                box.setSize({0.5f, 1, 2});
             }
         }
     });

@@ -9,12 +9,14 @@ namespace kb {
 class BoxCollider : public Collider {
     KB_BEHAVIOUR(BoxCollider)
 public:
-    BoxCollider() : Collider(center, size) {}
-
     // Local units; a zero or negative extent is logged and made tiny, and a box too big, too
     // far out or not a number is logged and gets no fixture until it is back in range.
-    Vec3 size{1, 1, 1};
-    Vec3 center{0, 0, 0}; // local offset of the box from the object's origin
+    // The world reshapes the fixture at its next step.
+    const Vec3& size() const { return localSize(); }
+    void setSize(Vec3 size) { setLocalSize(size); }
+    // Local offset of the box from the object's origin.
+    const Vec3& center() const { return localCenter(); }
+    void setCenter(Vec3 center) { setLocalCenter(center); }
 };
 
 } // namespace kb

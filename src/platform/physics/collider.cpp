@@ -10,15 +10,10 @@
 
 namespace kb {
 
-KB_REGISTER(Collider, KB_FIELD(isTrigger))
+KB_REGISTER(Collider, ::kb::detail::makeField<&Collider::trigger_>("isTrigger"))
 
 // Room for the first touches and watched transforms, which are made in play.
 Collider::Collider() {
-    touching_.reserve(16);
-    watched_.reserve(12); // its transform and the parents it watches
-}
-
-Collider::Collider(const Vec3& center, const Vec3& size) : center_(&center), size_(&size) {
     touching_.reserve(16);
     watched_.reserve(12); // its transform and the parents it watches
 }
@@ -51,6 +46,25 @@ void Collider::onEnable() {
         return;
     }
     world->addCollider(*this);
+}
+
+void Collider::setTrigger(bool trigger) {
+    trigger_ = trigger;
+    markChanged();
+}
+
+void Collider::setLocalCenter(Vec3 center) {
+    center_ = center;
+    markChanged();
+}
+
+void Collider::setLocalSize(Vec3 size) {
+    size_ = size;
+    markChanged();
+}
+
+void Collider::markChanged() {
+    if (world_) world_->colliderChanged(*this);
 }
 
 void Collider::onDisable() {

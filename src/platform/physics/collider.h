@@ -33,7 +33,10 @@ public:
     // parent, or null for a static collider.
     RigidBody* attachedRigidbody() const;
 
-    // isTrigger is declared last, beside the fields the world checks at every step.
+    // A volume that reports onTrigger* instead of pushing back. A change ends the
+    // collider's pairs before the next step, which begins them afresh.
+    bool isTrigger() const { return trigger_; }
+    void setTrigger(bool trigger);
 
     void onEnable() override;
     void onDisable() override;
@@ -45,10 +48,12 @@ public:
     void onCollisionExit(const Collision&) final {}
 
 protected:
-    // A derived shape names the fields that hold its box in the object's local space
-    // (before its scale; only x and z matter). The world compares them with what it built
-    // at every step, so they must live as long as the collider.
-    Collider(const Vec3& center, const Vec3& size);
+    // The box in the object's local space (before its scale; only x and z matter), as a
+    // derived shape sets it: a write marks the collider for the world's next step.
+    const Vec3& localCenter() const { return center_; }
+    const Vec3& localSize() const { return size_; }
+    void setLocalCenter(Vec3 center);
+    void setLocalSize(Vec3 size);
 
 private:
     friend class PhysicsWorld;
@@ -66,17 +71,15 @@ private:
     }
     // Removes the pair from this side; false when it was not there.
     bool take(const Collider* other, bool& entered);
-    Vec3 localCenter() const { return *center_; }
-    Vec3 localSize() const { return *size_; }
-    // What the world compares at every step: the fields against what it built, bit for
-    // bit (a NaN never compares equal, so such a box counts as changed at every step).
+    // Whether the box differs from what the world built, bit for bit (a NaN is the same
+    // NaN, so a box refused for one is not rebuilt until it is written again).
     bool shapeChanged() const {
-        return isTrigger != appliedTrigger_ || appliedNaN_ ||
-               std::memcmp(center_, &appliedCenter_, sizeof(Vec3)) != 0 ||
-               std::memcmp(size_, &appliedSize_, sizeof(Vec3)) != 0;
+        return std::memcmp(&center_, &appliedCenter_, sizeof(Vec3)) != 0 ||
+               std::memcmp(&size_, &appliedSize_, sizeof(Vec3)) != 0;
     }
+    void markChanged(); // in the world's list of colliders to sync at the next step
 
-    // Read when something changes...
+    // What the world keeps for it.
     b2Fixture* fixture_ = nullptr; // null while the world has not built it yet
     std::uint64_t syncedVersion_ = 0;
     RigidBody* rigidbody_ = nullptr;
@@ -91,18 +94,24 @@ private:
     bool warnedRange_ = false; // said that its box is beyond what the physics simulates
     bool root_ = false;        // no parent when last synced; a reparent changes the version
     bool watching_ = false;    // its transforms tell the world of writes (see watched_)
-    // ...and these, read at every step, sit together and next to the derived shape's own
-    // fields, which come right after them.
+    // The kinematic pass that last looked at it (0: look afresh), the partners' layout it saw
+    // then, and whether its pairs were kept without a query at that pass.
+    std::uint32_t kinematicStep_ = 0;
+    std::uint64_t kinematicLayout_ = 0;
+    bool kinematicKept_ = false;
+    // On a moving kinematic body: the box its partners were last looked for in, and the
+    // fixtures found there that it may pair with (see the world's kinematic pass).
+    bool kinematicReachKnown_ = false;
+    float kinematicReach_[4] = {0, 0, 0, 0}; // lower x, y, upper x, y in Box2D's plane
+    std::vector<b2Fixture*> candidates_;
     bool dirty_ = false; // in the world's list of colliders to sync at the next step
+    // The box and trigger flag as set, and as the world built them.
+    bool trigger_ = false;
     bool appliedTrigger_ = false;
-    bool appliedNaN_ = false; // the applied center or size holds a NaN
-    const Vec3* center_;
-    const Vec3* size_;
+    Vec3 center_{0, 0, 0};
+    Vec3 size_{1, 1, 1};
     Vec3 appliedCenter_{};
     Vec3 appliedSize_{};
-
-public:
-    bool isTrigger = false; // a volume that reports onTrigger* instead of pushing back
 };
 
 } // namespace kb

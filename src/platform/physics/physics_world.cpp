@@ -12,8 +12,9 @@
 // of the world's lists (the order a full pass would visit them). A collider or body is
 // marked when it is registered or loses its fixture or body, when a transform it reads
 // is written (each built one watches its transform and the parents it depends on, see
-// Watch), when its body teleports, and when its fields differ from what was built: those
-// are plain public fields, so a lean pass compares them at every step.
+// Watch), when its body teleports, when a collider's box or trigger flag is set (its
+// setters say so), and when a body's fields differ from what was built: those are plain
+// public fields, so a lean pass over the bodies compares them at every step.
 //
 // [SECTION] Conversions        ground plane <-> Box2D
 // [SECTION] Impl               state, the contact listener and queues
@@ -24,6 +25,7 @@
 // [SECTION] Kinematic triggers pairs Box2D does not report (no dynamic body in them)
 // [SECTION] After the step     poses back to transforms, stays, dispatch
 // [SECTION] PhysicsWorld       the system and registration
+// [SECTION] Box2D's clock      the step's profile timers, switched off
 
 #include "physics/physics_world.h"
 
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kb {
 
@@ -155,7 +158,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     std::vector<DeferredExit> deferred;
     std::vector<KinematicPair> kinematicPairs;
     std::uint32_t kinematicStamp = 0;
+    // Changes to the fixtures a kinematic pair can take in (built, moved, reshaped or taken
+    // away), solid [0] and trigger [1]: a kinematic collider queries again after one.
+    std::uint64_t layout[2] = {0, 0};
+    void layoutChanged(bool trigger) { ++layout[trigger ? 1 : 0]; }
     Collider* querying = nullptr;
+    bool gathering = false;                // the query collects `querying`'s candidates (see below)
     std::uint64_t unloads = 0;             // scene unloads seen; a change ends every delivery loop
     std::uint64_t pairEnds = 0;            // pairs ended; a change makes delivery re-check its pair
     std::vector<Collider*> dirtyColliders; // to sync at the next step (Watches)
@@ -235,6 +243,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     // Kinematic triggers
     void updateKinematicPairs();
     bool ReportFixture(b2Fixture* fixture) override;
+    bool candidate(const Collider& c, b2Fixture* fixture) const;
+    bool overlaps(const Collider& c, b2Fixture* fixture) const;
+    void pairWith(Collider& c, Collider& o);
+    void findPairs(Collider& c, const b2Transform& xf);
     void forgetKinematicPairs(const Collider& c);
     void queueTrigger(EventKind kind, Collider& a, Collider& b);
 
@@ -574,7 +586,6 @@ PhysicsWorld::Impl::Box PhysicsWorld::Impl::boxOf(Collider& c) {
     const float angle = planeAngle(t.rotation());
     c.appliedCenter_ = c.localCenter();
     c.appliedSize_ = size;
-    c.appliedNaN_ = !(c.appliedCenter_ == c.appliedCenter_ && size == size);
     c.appliedScale_ = scale;
     // Too big, infinite or NaN: refused (refuseBox), where a mere missing extent is made tiny.
     if (!(hx <= kMaxHalfExtent) || !(hy <= kMaxHalfExtent) || !inRange(center) ||
@@ -631,12 +642,12 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
     b2PolygonShape shape;
     b2FixtureDef fd;
     fd.shape = &shape;
-    fd.isSensor = c.isTrigger;
-    fd.density = c.isTrigger ? 0.0f : 1.0f;
-    fd.filter.categoryBits = c.isTrigger ? kTriggerBits : kSolidBits;
-    fd.filter.maskBits = c.isTrigger ? kSolidBits : (kSolidBits | kTriggerBits);
+    fd.isSensor = c.trigger_;
+    fd.density = c.trigger_ ? 0.0f : 1.0f;
+    fd.filter.categoryBits = c.trigger_ ? kTriggerBits : kSolidBits;
+    fd.filter.maskBits = c.trigger_ ? kSolidBits : (kSolidBits | kTriggerBits);
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-    c.appliedTrigger_ = c.isTrigger;
+    c.appliedTrigger_ = c.trigger_;
     if (rb) {
         b2Body* body = rb->body_;
         shape.SetAsBox(box.hx, box.hy, b2MulT(body->GetTransform(), box.center),
@@ -658,12 +669,18 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
         c.rigidbody_ = nullptr;
         c.syncedVersion_ = c.transform().hierarchyVersion();
     }
+    layoutChanged(c.trigger_);
+    c.kinematicStep_ = 0;
+    c.kinematicReachKnown_ = false;
     c.root_ = !c.gameObject().parent();
     watch(c);
 }
 
 // Reshapes and moves an existing fixture in place, so that its contacts carry on.
 void PhysicsWorld::Impl::placeFixture(Collider& c) {
+    layoutChanged(c.appliedTrigger_);
+    c.kinematicStep_ = 0;
+    c.kinematicReachKnown_ = false;
     const Box box = boxOf(c);
     if (!box.usable) {
         refuseBox(c, box);
@@ -690,7 +707,10 @@ void PhysicsWorld::Impl::placeFixture(Collider& c) {
 void PhysicsWorld::Impl::dropFixture(Collider& c, Notify how) {
     if (c.watching_) unwatch(c);
     markDirty(c); // still registered: it is built again at the next step
+    c.kinematicStep_ = 0;
+    c.kinematicReachKnown_ = false;
     if (c.fixture_) {
+        layoutChanged(c.appliedTrigger_);
         const Mute mute(*this); // endPairs below speaks for these contacts
         if (c.staticBody_) {
             b2.DestroyBody(c.staticBody_);
@@ -875,6 +895,8 @@ void PhysicsWorld::Impl::unwatch(RigidBody& rb) {
 }
 
 void PhysicsWorld::Impl::setType(b2Body& body, b2BodyType type) {
+    layoutChanged(false);
+    layoutChanged(true);
     kinematicBodies += (type == b2_kinematicBody) - (body.GetType() == b2_kinematicBody);
     body.SetType(type);
 }
@@ -898,8 +920,6 @@ void PhysicsWorld::Impl::syncDirty(float dt) {
         syncBody(*rb, dt);
     }
 
-    for (Collider* c : world.colliders_)
-        if (!c->dirty_ && c->shapeChanged()) markDirty(*c);
     std::sort(dirtyColliders.begin(), dirtyColliders.end(), byIndex);
     // By index: a collider rebuilt here marks itself again (a no-op when it comes round).
     for (std::size_t i = 0; i < dirtyColliders.size(); ++i) {
@@ -945,10 +965,16 @@ void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
         if (!usable && body->IsEnabled()) {
             poseUsable(rb, p, a); // says so, once while it is out there
             body->SetEnabled(false);
+            layoutChanged(false);
+            layoutChanged(true);
         }
         if (usable) {
             body->SetTransform(p, a);
-            if (!body->IsEnabled()) body->SetEnabled(true);
+            if (!body->IsEnabled()) {
+                body->SetEnabled(true);
+                layoutChanged(false);
+                layoutChanged(true);
+            }
         }
         body->SetAwake(true);
         rb.lastX_ = body->GetPosition().x;
@@ -999,7 +1025,7 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
         buildFixture(c);
         return;
     }
-    if (c.isTrigger != c.appliedTrigger_) {
+    if (c.trigger_ != c.appliedTrigger_) {
         // A pair changes kind: its solid contact ends and a trigger one begins, or back.
         dropFixture(c, Notify::Deferred);
         buildFixture(c);
@@ -1019,9 +1045,10 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
     if (!c.watching_) watch(c); // moved to another parent since the last step
     const bool rescaled =
         (moved || (rb && rb->teleported_)) && c.transform().lossyScale() != c.appliedScale_;
-    if (!moved && !rescaled && c.localCenter() == c.appliedCenter_ &&
-        c.localSize() == c.appliedSize_)
-        return;
+    // A box written with what it had (or the same NaN) keeps its fixture as it is.
+    const bool reshaped =
+        c.shapeChanged() && !(c.center_ == c.appliedCenter_ && c.size_ == c.appliedSize_);
+    if (!moved && !rescaled && !reshaped) return;
     placeFixture(c);
     c.syncedVersion_ = v;
     c.root_ = !c.gameObject().parent();
@@ -1032,21 +1059,54 @@ void PhysicsWorld::Impl::syncCollider(Collider& c) {
 // Box2D makes contacts only where a dynamic body takes part, yet a kinematic car must
 // still set off a static trigger. These pairs are found by querying around each
 // kinematic body before the step, so their events line up with Box2D's.
+//
+// A collider whose body stands where it stood at the last pass, and of whose partners
+// (triggers for a solid one, solid fixtures for a trigger; on static or kinematic bodies)
+// none was built, moved, reshaped or taken away since, overlaps just what it overlapped
+// then: its pairs are kept without a query. Most of a town's standing traffic is that.
 void PhysicsWorld::Impl::updateKinematicPairs() {
     ++kinematicStamp;
     if (kinematicBodies == 0 && kinematicPairs.empty()) return;
+    auto live = [](const RigidBody& rb) {
+        return rb.isKinematic && rb.body_ && rb.body_->GetType() == b2_kinematicBody &&
+               rb.body_->IsEnabled();
+    };
+    // Kinematic bodies that moved since the last pass move their colliders' kind.
     for (RigidBody* rb : world.bodies_) {
-        if (!rb->isKinematic || !rb->body_ || rb->body_->GetType() != b2_kinematicBody ||
-            !rb->body_->IsEnabled())
-            continue;
+        if (!live(*rb)) continue;
+        const b2Transform& xf = rb->body_->GetTransform();
+        const float at[4] = {xf.p.x, xf.p.y, xf.q.s, xf.q.c};
+        if (rb->kinematicSeen_ && std::memcmp(at, rb->kinematicAt_, sizeof at) == 0) continue;
+        std::memcpy(rb->kinematicAt_, at, sizeof at);
+        rb->kinematicSeen_ = true;
         for (Collider* c : rb->colliders_) {
-            querying = c;
-            b2AABB box;
-            c->fixture_->GetShape()->ComputeAABB(&box, rb->body_->GetTransform(), 0);
-            b2.QueryAABB(this, box);
+            layoutChanged(c->appliedTrigger_);
+            c->kinematicStep_ = 0; // queried afresh
+        }
+    }
+    bool kept = false;
+    for (RigidBody* rb : world.bodies_) {
+        if (!live(*rb)) continue;
+        for (Collider* c : rb->colliders_) {
+            const std::uint64_t partners = layout[c->appliedTrigger_ ? 0 : 1];
+            const bool same = c->kinematicStep_ != 0 && c->kinematicStep_ + 1 == kinematicStamp &&
+                              c->kinematicLayout_ == partners;
+            c->kinematicStep_ = kinematicStamp;
+            if (same) {
+                c->kinematicKept_ = true;
+                kept = true;
+                continue;
+            }
+            c->kinematicKept_ = false;
+            findPairs(*c, rb->body_->GetTransform());
+            c->kinematicLayout_ = partners;
         }
     }
     querying = nullptr;
+    if (kept)
+        for (KinematicPair& p : kinematicPairs)
+            if (p.a->kinematicKept_ && p.a->kinematicStep_ == kinematicStamp)
+                p.stamp = kinematicStamp;
     for (std::size_t i = 0; i < kinematicPairs.size();) {
         if (kinematicPairs[i].stamp == kinematicStamp) {
             ++i;
@@ -1058,26 +1118,91 @@ void PhysicsWorld::Impl::updateKinematicPairs() {
     }
 }
 
+// A moving collider's partners are looked for in a box a little larger than its own
+// (kinematicReach_), once; while its box stays inside that one and no partner of its kind
+// changed, the fixtures found then are all it can overlap, and are tested in the order the
+// query gave them. Only an order among new pairs matters (their enters are queued in it),
+// and a tree's order can change as other proxies move: with two or more new pairs in one
+// step, the broad phase is asked again, so the enters come as a query finds them.
+void PhysicsWorld::Impl::findPairs(Collider& c, const b2Transform& xf) {
+    b2AABB box;
+    c.fixture_->GetShape()->ComputeAABB(&box, xf, 0);
+    const std::uint64_t partners = layout[c.appliedTrigger_ ? 0 : 1];
+    const float* reach = c.kinematicReach_;
+    const bool inside = c.kinematicReachKnown_ && c.kinematicLayout_ == partners &&
+                        reach[0] <= box.lowerBound.x && reach[1] <= box.lowerBound.y &&
+                        reach[2] >= box.upperBound.x && reach[3] >= box.upperBound.y;
+    if (!inside) {
+        constexpr float kReach = 1.0f; // metres around the box
+        b2AABB around;
+        around.lowerBound = box.lowerBound - b2Vec2(kReach, kReach);
+        around.upperBound = box.upperBound + b2Vec2(kReach, kReach);
+        c.kinematicReach_[0] = around.lowerBound.x;
+        c.kinematicReach_[1] = around.lowerBound.y;
+        c.kinematicReach_[2] = around.upperBound.x;
+        c.kinematicReach_[3] = around.upperBound.y;
+        c.kinematicReachKnown_ = true;
+        if (c.candidates_.capacity() == 0) c.candidates_.reserve(16);
+        c.candidates_.clear();
+        querying = &c;
+        gathering = true;
+        b2.QueryAABB(this, around);
+        gathering = false;
+    }
+    int fresh = 0;
+    for (b2Fixture* f : c.candidates_) {
+        if (!b2TestOverlap(f->GetAABB(0), box) || !overlaps(c, f)) continue;
+        const Collider* o = colliderOf(f);
+        bool known = false;
+        for (const KinematicPair& p : kinematicPairs)
+            known = known || (p.a == &c && p.b == o);
+        fresh += !known;
+    }
+    querying = &c;
+    if (fresh >= 2) {
+        b2.QueryAABB(this, box);
+        return;
+    }
+    for (b2Fixture* f : c.candidates_)
+        if (b2TestOverlap(f->GetAABB(0), box) && overlaps(c, f)) pairWith(c, *colliderOf(f));
+}
+
+// Whether the query's fixture can pair with c at all (Box2D reports pairs with a dynamic
+// body itself; a kinematic pair is found from the side that sorts first).
+bool PhysicsWorld::Impl::candidate(const Collider& c, b2Fixture* fixture) const {
+    const Collider* o = colliderOf(fixture);
+    if (!o || o == &c) return false;
+    b2Fixture* own = c.fixture_;
+    const b2Body* ob = fixture->GetBody();
+    if (ob == own->GetBody() || ob->GetType() == b2_dynamicBody) return false;
+    if (ob->GetType() == b2_kinematicBody && !std::less<const Collider*>()(&c, o)) return false;
+    return own->IsSensor() != fixture->IsSensor(); // one trigger, one solid
+}
+
+bool PhysicsWorld::Impl::overlaps(const Collider& c, b2Fixture* fixture) const {
+    b2Fixture* own = c.fixture_;
+    return b2TestOverlap(own->GetShape(), 0, fixture->GetShape(), 0, own->GetBody()->GetTransform(),
+                         fixture->GetBody()->GetTransform());
+}
+
+void PhysicsWorld::Impl::pairWith(Collider& c, Collider& o) {
+    for (KinematicPair& p : kinematicPairs)
+        if (p.a == &c && p.b == &o) {
+            p.stamp = kinematicStamp;
+            return;
+        }
+    kinematicPairs.push_back({&c, &o, kinematicStamp});
+    queueTrigger(EventKind::TriggerEnter, c, o);
+}
+
 bool PhysicsWorld::Impl::ReportFixture(b2Fixture* fixture) {
     Collider* c = querying;
-    Collider* o = colliderOf(fixture);
-    if (!c || !o || o == c) return true;
-    b2Fixture* own = c->fixture_;
-    b2Body* cb = own->GetBody();
-    b2Body* ob = fixture->GetBody();
-    if (ob == cb || ob->GetType() == b2_dynamicBody) return true; // Box2D reports those
-    if (ob->GetType() == b2_kinematicBody && !std::less<const Collider*>()(c, o)) return true;
-    if (own->IsSensor() == fixture->IsSensor()) return true; // one trigger, one solid
-    if (!b2TestOverlap(own->GetShape(), 0, fixture->GetShape(), 0, cb->GetTransform(),
-                       ob->GetTransform()))
+    if (!c || !candidate(*c, fixture)) return true;
+    if (gathering) {
+        c->candidates_.push_back(fixture);
         return true;
-    for (KinematicPair& p : kinematicPairs)
-        if (p.a == c && p.b == o) {
-            p.stamp = kinematicStamp;
-            return true;
-        }
-    kinematicPairs.push_back({c, o, kinematicStamp});
-    queueTrigger(EventKind::TriggerEnter, *c, *o);
+    }
+    if (overlaps(*c, fixture)) pairWith(*c, *colliderOf(fixture));
     return true;
 }
 
@@ -1252,6 +1377,10 @@ void PhysicsWorld::bodyChanged(RigidBody& rb) {
     Impl::markDirty(rb);
 }
 
+void PhysicsWorld::colliderChanged(Collider& c) {
+    Impl::markDirty(c);
+}
+
 void PhysicsWorld::removeBody(RigidBody& rb, bool notify) {
     if (rb.world_ != this) return;
     impl_->forgetDirty(rb);
@@ -1264,3 +1393,18 @@ void PhysicsWorld::removeBody(RigidBody& rb, bool notify) {
 }
 
 } // namespace kb
+
+// ---------------------------------------------------------------- [SECTION] Box2D's clock
+//
+// b2World::Step times each of its phases and every island it solves for b2World::GetProfile,
+// which nothing here reads: six clock reads per island, and each moving kinematic car is an
+// island of its own, so a town with a hundred cars read the clock over six hundred times a
+// step (a sixth of a "Day" frame). The library calls its timer through its procedure linkage
+// table, so these definitions, linked into the program with the world, take the place of its
+// own: the profile stays at zero and nothing else changes.
+
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0;
+}

@@ -13,8 +13,9 @@
 //   1. builds what was enabled since the last step, pushes poses that game code wrote
 //      (static colliders and kinematic bodies move; dynamic bodies are teleported). It
 //      visits only what changed: the world watches the transforms its colliders and
-//      bodies read (Transform::Watcher; nothing else may watch those), and compares the
-//      colliders' and bodies' fields with what it built;
+//      bodies read (Transform::Watcher; nothing else may watch those), hears of the
+//      colliders' new boxes and trigger flags from their setters, and compares the
+//      bodies' public fields with what it built;
 //   2. one b2World::Step;
 //   3. writes the poses of moving bodies back to their transforms;
 //   4. delivers the events queued during the step: enter/exit in the order Box2D found
@@ -99,6 +100,8 @@ private:
     void removeBody(RigidBody& body, bool notify);
     // A move target was set: the body is synced at the next step.
     void bodyChanged(RigidBody& body);
+    // A collider's box or trigger flag was set: it is synced at the next step.
+    void colliderChanged(Collider& collider);
 
     PhysicsWorldDef def_;
     std::unique_ptr<Impl> impl_;

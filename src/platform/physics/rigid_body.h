@@ -79,6 +79,9 @@ private:
     bool warnedMass_ = false;
     bool warnedNoWorld_ = false;
     Quat tilt_{}; // the rotation without its heading, kept through write-backs
+    // A kinematic body's Box2D pose (position, sine, cosine) at the last kinematic pass.
+    float kinematicAt_[4] = {0, 0, 0, 0};
+    bool kinematicSeen_ = false;
     // Read when something changes.
     PhysicsWorld* world_ = nullptr;
     std::size_t index_ = 0;            // in the world's body list

@@ -27,7 +27,7 @@ GameObject& buildCar(Scene& scene, GameObject* parent, const CarSpec& figures) {
     body.angularDrag = 0.05f;
 
     auto& shell = root.addComponent<BoxCollider>();
-    shell.size = {figures.size.x, kBodyHeight, figures.size.y};
+    shell.setSize({figures.size.x, kBodyHeight, figures.size.y});
 
     auto& car = root.addComponent<VehicleController>();
     car.mass = figures.mass;
@@ -56,7 +56,7 @@ GameObject& buildCar(Scene& scene, GameObject* parent, const CarSpec& figures) {
     rear.transform.setLocalPosition(
         {0, 0, -0.5f * figures.size.y + 0.5f * kRearStripDepth - kRearStripProud});
     auto& strip = rear.addComponent<BoxCollider>();
-    strip.size = {figures.size.x * 0.9f, kBodyHeight, kRearStripDepth};
+    strip.setSize({figures.size.x * 0.9f, kBodyHeight, kRearStripDepth});
     return root;
 }
 

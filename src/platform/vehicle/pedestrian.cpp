@@ -70,7 +70,7 @@ GameObject& buildPedestrian(Scene& scene, GameObject* parent, std::vector<Vec3> 
     body.isKinematic = true;
     body.mass = 70;
     auto& shape = o.addComponent<BoxCollider>();
-    shape.size = {0.6f, 1.8f, 0.5f};
+    shape.setSize({0.6f, 1.8f, 0.5f});
     auto& mover = o.addComponent<PathMover>();
     mover.setPath(std::move(path));
     o.addComponent<Pedestrian>();

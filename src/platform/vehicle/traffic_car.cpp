@@ -117,6 +117,7 @@ void TrafficCar::place(const LaneNetwork& network, int lane, float s) {
     const LanePose p = network.poseAt(lane, s);
     position_ = flat(p.position);
     yaw_ = std::atan2(p.direction.x, p.direction.z);
+    heading_ = {std::sin(yaw_), std::cos(yaw_)};
     v_ = 0;
     held_ = -1;
     pastHeld_ = false;
@@ -140,7 +141,7 @@ void TrafficCar::place(const LaneNetwork& network, int lane, float s) {
 TrafficBox TrafficCar::footprint() const {
     TrafficBox b;
     b.centre = position_;
-    b.forward = {std::sin(yaw_), std::cos(yaw_)};
+    b.forward = heading_;
     b.halfWidth = 0.5f * width;
     b.halfLength = 0.5f * length;
     b.velocity = b.forward * v_;
@@ -224,8 +225,12 @@ float TrafficCar::edgeBetween(const TrafficBox& h, int a, int b) {
 // False for the sample past the route's end (the town ends there; nothing is looked for
 // beyond).
 bool TrafficCar::walkTo(int k, int& laneIndex, int& segment, Vec2& out) const {
+    return walkAt(0.5f * length + k * kSampleStep, laneIndex, segment, out);
+}
+
+// The same walk to the point `ahead` metres from the centre, a sample's or any other.
+bool TrafficCar::walkAt(float ahead, int& laneIndex, int& segment, Vec2& out) const {
     const LaneNetwork& net = *sampledNet_;
-    const float ahead = 0.5f * length + k * kSampleStep;
     float s = s_ + ahead;
     for (int i = 0; i < laneIndex; ++i)
         s -= routeLengths_[std::size_t(i)];
@@ -302,12 +307,23 @@ void TrafficCar::fillChunk(int c, int upTo) {
 // the bounds of each run of samples are found here (a car that stands on the same route
 // keeps them and the samples taken); the samples follow when a test needs them.
 void TrafficCar::sampleRoute(const LaneNetwork& net) {
-    if (sampled_ && sampledNet_ == &net && sampledS_ == s_ && sampledLength_ == length &&
+    const bool sameRoute =
+        sampled_ && sampledNet_ == &net && sampledLength_ == length &&
         sampledRouteCount_ == routeCount_ &&
-        std::equal(route_.begin(), route_.begin() + routeCount_, sampledRoute_.begin()))
-        return;
-    sampledNet_ = &net;
+        std::equal(route_.begin(), route_.begin() + routeCount_, sampledRoute_.begin());
+    if (sameRoute && sampledS_ == s_) return;
     chunkTaken_.fill(0);
+    if (sameRoute && boundsKept_ && s_ >= boundsS_ && s_ - boundsS_ <= kBoundsAhead) {
+        // On along the same route, less far than the bounds were taken for: they still hold
+        // every sample, and each run's walk starts where its first sample lay then (behind
+        // where it lies now, on the same lane or one before).
+        chunkLane_ = chunkStartLane_;
+        chunkSegment_ = chunkStartSegment_;
+        sampledS_ = s_;
+        return;
+    }
+    boundsKept_ = false;
+    sampledNet_ = &net;
     bool walkable = true; // every lane of the route can be walked point by point
     for (int i = 0; i < routeCount_; ++i) {
         const Lane& l = net.lane(route_[std::size_t(i)]);
@@ -346,7 +362,15 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
         sampleCount_ = lo + 1;
     }
     // Each run is bounded by its first sample, the first of the next run (or the last
-    // sample) and the lane points between: a little more road than the run holds.
+    // sample) and the lane points between: a little more road than the run holds. When the
+    // route reaches well past the look-ahead, the bounds reach kBoundsAhead further, so that
+    // they hold the run's samples until the car has driven that far on the same route.
+    float routeAhead = -s_;
+    for (int i = 0; i < routeCount_; ++i)
+        routeAhead += routeLengths_[std::size_t(i)];
+    const float reachAhead = 0.5f * length + (kSamples - 1) * kSampleStep + kBoundsAhead;
+    const bool keep = walkable && sampleCount_ == kSamples && routeAhead > reachAhead + 0.5f;
+    const float extra = keep ? kBoundsAhead : 0.0f;
     chunkLane_[0] = laneIndex;
     chunkSegment_[0] = segment;
     Vec2 a;
@@ -357,12 +381,20 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
         const int first = c * kChunk;
         const int next = std::min(first + kChunk, sampleCount_ - 1);
         Vec2 lo = a, hi = a;
-        if (next > first) {
+        if (next > first || extra > 0) {
             const int fromLane = laneIndex, fromSegment = segment;
             Vec2 b;
-            const bool nextOnRoute = walkTo(next, laneIndex, segment, b);
+            bool nextOnRoute = walkTo(next, laneIndex, segment, b);
+            const int nextLane = laneIndex, nextSegment = segment;
             lo = {std::min(lo.x, b.x), std::min(lo.y, b.y)};
             hi = {std::max(hi.x, b.x), std::max(hi.y, b.y)};
+            if (extra > 0) { // the far end of the stretch, past the next run's first sample
+                Vec2 far;
+                nextOnRoute =
+                    walkAt(0.5f * length + next * kSampleStep + extra, laneIndex, segment, far);
+                lo = {std::min(lo.x, far.x), std::min(lo.y, far.y)};
+                hi = {std::max(hi.x, far.x), std::max(hi.y, far.y)};
+            }
             // The lane points the samples between pass.
             for (int li = fromLane; li <= laneIndex; ++li) {
                 const std::vector<Vec3>& pts = net.lane(route_[std::size_t(li)]).points;
@@ -374,6 +406,8 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
                     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
                 }
             }
+            laneIndex = nextLane; // the walk goes on from the next run's first sample
+            segment = nextSegment;
             a = b;
             if (next == first + kChunk && c + 1 < kChunks) { // the walk stands at the next run
                 chunkLane_[std::size_t(c + 1)] = laneIndex;
@@ -401,6 +435,10 @@ void TrafficCar::sampleRoute(const LaneNetwork& net) {
         corridorHi_ =
             c == 0 ? chi : Vec2{std::max(corridorHi_.x, chi.x), std::max(corridorHi_.y, chi.y)};
     }
+    boundsKept_ = keep;
+    boundsS_ = s_;
+    chunkStartLane_ = chunkLane_;
+    chunkStartSegment_ = chunkSegment_;
     sampled_ = true;
     sampledS_ = s_;
     sampledLength_ = length;
@@ -480,10 +518,9 @@ float TrafficCar::findObstacles(const TrafficView& view, float claimFrom, float 
         const int k = firstInside(o, grow, limit, bounded ? &half : nullptr);
         if (k == limit) return; // the first sample it reaches is the nearest
         const Vec2 here = samples_[std::size_t(k)];
-        Vec2 dir =
-            k + 1 < sampleCount_ ? sample(k + 1) - here : Vec2{std::sin(yaw_), std::cos(yaw_)};
+        Vec2 dir = k + 1 < sampleCount_ ? sample(k + 1) - here : heading_;
         const float l = dir.length();
-        dir = l > 1e-6f ? dir / l : Vec2{std::sin(yaw_), std::cos(yaw_)};
+        dir = l > 1e-6f ? dir / l : heading_;
         if (k < best || (k == best && index < bestIndex)) {
             best = k;
             bestIndex = index;
@@ -674,7 +711,7 @@ void TrafficCar::drive(const TrafficView& view, float dt) {
         const float lookAhead = std::clamp(3 + 0.5f * v, 3.5f, 10.0f);
         LanePose target;
         routePose(net, lookAhead, target);
-        const Vec2 f{std::sin(yaw_), std::cos(yaw_)};
+        const Vec2 f = heading_;
         const Vec2 d = flat(target.position) - position_;
         const float lat = dot2(d, rightOf(f));
         const float dd = d.lengthSquared();
@@ -685,6 +722,7 @@ void TrafficCar::drive(const TrafficView& view, float dt) {
         yaw_ += turn;
         if (yaw_ > kPi) yaw_ -= 2 * kPi;
         if (yaw_ < -kPi) yaw_ += 2 * kPi;
+        heading_ = {std::sin(yaw_), std::cos(yaw_)};
         updateProgress(net, travel);
     }
     v_ = v;
@@ -721,12 +759,13 @@ void TrafficCar::updateProgress(const LaneNetwork& net, float travel) {
 
 void TrafficCar::pushPose() {
     const Quat heading = Quat::yaw(yaw_ * kRadToDeg);
-    const Vec3 at{position_.x, transform().position().y, position_.y};
     if (auto* body = gameObject().getComponent<RigidBody>()) {
-        body->setVelocity(Vec3{std::sin(yaw_), 0, std::cos(yaw_)} * v_);
-        body->movePosition(at);
+        // The body moves in the ground plane: the height stays as the transform has it.
+        body->setVelocity(Vec3{heading_.x, 0, heading_.y} * v_);
+        body->movePosition({position_.x, 0, position_.y});
         body->moveRotation(heading);
     } else {
+        const Vec3 at{position_.x, transform().position().y, position_.y};
         transform().setPositionAndRotation(at, heading);
     }
 }
@@ -740,7 +779,7 @@ GameObject& buildTrafficCar(Scene& scene, GameObject* parent, const TrafficCarSp
     body.isKinematic = true;
     body.mass = figures.mass;
     auto& shell = root.addComponent<BoxCollider>();
-    shell.size = {figures.size.x, 1.5f, figures.size.y};
+    shell.setSize({figures.size.x, 1.5f, figures.size.y});
     auto& car = root.addComponent<TrafficCar>();
     car.width = figures.size.x;
     car.length = figures.size.y;

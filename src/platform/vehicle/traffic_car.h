@@ -137,6 +137,7 @@ private:
     static constexpr float kNothing = 1e9f;    // "no such thing ahead"
     static constexpr int kChunk = 16;          // samples under one bounding box
     static constexpr int kChunks = (kSamples + kChunk - 1) / kChunk;
+    static constexpr float kBoundsAhead = 1.5f; // metres the runs' bounds reach beyond them
 
     void extendRoute(const TrafficView& view);
     void sampleRoute(const LaneNetwork& network);
@@ -146,6 +147,7 @@ private:
     int firstInside(const TrafficBox& b, float grow, int limit);
     int firstInside(const TrafficBox& b, float grow, int limit, const Vec2* half);
     bool walkTo(int k, int& laneIndex, int& segment, Vec2& out) const;
+    bool walkAt(float ahead, int& laneIndex, int& segment, Vec2& out) const;
     void fillChunk(int chunk, int upTo);
     Vec2 sample(int k) {
         const int c = k / kChunk;
@@ -162,10 +164,11 @@ private:
 
     std::array<int, kRoute> route_{};
     int routeCount_ = 0;
-    float s_ = 0;   // arc position of the centre on route_[0]
-    Vec2 position_; // (x, z) of the centre, the commanded pose
-    float yaw_ = 0; // radians, 0 faces +z, positive toward +x
-    float v_ = 0;   // m/s
+    float s_ = 0;        // arc position of the centre on route_[0]
+    Vec2 position_;      // (x, z) of the centre, the commanded pose
+    float yaw_ = 0;      // radians, 0 faces +z, positive toward +x
+    Vec2 heading_{0, 1}; // (sin, cos) of yaw_, a unit vector in (x, z)
+    float v_ = 0;        // m/s
 
     std::array<Vec2, kSamples> samples_{};
     int sampleCount_ = 0;
@@ -177,6 +180,11 @@ private:
     std::array<int, kChunks> chunkLane_{}, chunkSegment_{};
     std::array<std::uint8_t, kChunks> chunkTaken_{};
     Vec2 corridorLo_, corridorHi_;
+    // Bounds that reach kBoundsAhead beyond their runs (see sampleRoute), taken with the car
+    // at boundsS_, and where each run's walk started then.
+    bool boundsKept_ = false;
+    float boundsS_ = 0;
+    std::array<int, kChunks> chunkStartLane_{}, chunkStartSegment_{};
     const LaneNetwork* sampledNet_ = nullptr;
     std::array<float, kRoute> routeLengths_{};
     // What the samples were taken from: a car that has not moved keeps them.

@@ -28,8 +28,9 @@ Vec2 flat(Vec3 v) {
 TrafficBox boxOf(const BoxCollider& c) {
     const Transform& t = c.transform();
     const Vec3 scale = t.lossyScale();
-    TrafficBox b = TrafficBox::of(t, std::fabs(c.size.x * scale.x), std::fabs(c.size.z * scale.z));
-    b.centre = flat(t.transformPoint(c.center));
+    TrafficBox b =
+        TrafficBox::of(t, std::fabs(c.size().x * scale.x), std::fabs(c.size().z * scale.z));
+    b.centre = flat(t.transformPoint(c.center()));
     return b;
 }
 
@@ -108,7 +109,7 @@ TrafficCar* TrafficSpawner::makeCar(int index) {
     body->mass = carSpec.mass;
     if (!root->getComponentInChildren<Collider>(true)) {
         auto& shell = root->addComponent<BoxCollider>();
-        shell.size = {carSpec.size.x, 1.5f, carSpec.size.y};
+        shell.setSize({carSpec.size.x, 1.5f, carSpec.size.y});
     }
     auto* car = root->getComponent<TrafficCar>();
     if (!car) car = &root->addComponent<TrafficCar>();

@@ -170,8 +170,8 @@ struct ParkingScene : ::testing::Test {
     }
     static BoxCollider& triggerBox(GameObject& o, Vec3 size) {
         auto& c = o.addComponent<BoxCollider>();
-        c.isTrigger = true;
-        c.size = size;
+        c.setTrigger(true);
+        c.setSize(size);
         return c;
     }
 };

@@ -79,7 +79,7 @@ TEST_F(ReverseBox, ATrafficCarPassingTheGateIsNotTheCarsFault) {
         traffic->tag = "TrafficCar";
         traffic->transform.setPosition({0, 0, -30});
         traffic->addComponent<RigidBody>();
-        traffic->addComponent<BoxCollider>().size = {1.8f, 1.5f, 4.2f};
+        traffic->addComponent<BoxCollider>().setSize({1.8f, 1.5f, 4.2f});
     });
     traffic->transform.setPosition({0, 0, 16});
     frames(6);

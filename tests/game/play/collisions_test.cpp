@@ -60,7 +60,7 @@ protected:
                         GameObject& car = s.createObject("PlayerCar", parent);
                         car.tag = "Car";
                         car.addComponent<RigidBody>().mass = 1200;
-                        car.addComponent<BoxCollider>().size = {1.8f, 1, 4.2f};
+                        car.addComponent<BoxCollider>().setSize({1.8f, 1, 4.2f});
                         car.addComponent<TriggeringManager>();
                         return car;
                     }
@@ -98,7 +98,7 @@ protected:
         for (int i = 0; i < 2; ++i) {
             GameObject& f = s.createObject("Finish" + std::to_string(i));
             f.tag = "Finish";
-            f.addComponent<BoxCollider>().isTrigger = true;
+            f.addComponent<BoxCollider>().setTrigger(true);
             f.setActive(false);
             finishes.push_back(&f);
         }
@@ -222,7 +222,7 @@ TEST_F(CollisionsTest, LongScrapeAlongAWallCostsOnePoint) {
     plainCar = true;
     start();
     GameObject& wall = *obstacles.at("Untagged");
-    wall.getComponent<BoxCollider>()->size = {200, 1, 1};
+    wall.getComponent<BoxCollider>()->setSize({200, 1, 1});
     wall.transform.setPosition({0, 0, 2.5f}); // just ahead of the front bumper (z = 2.1)
     wall.setActive(true);
     RigidBody& body = *car().getComponent<RigidBody>();
@@ -330,7 +330,7 @@ protected:
         cutsceneCar->tag = tag;
         GameObject& v = engine.activeScene()->createObject("Action" + std::to_string(code));
         v.transform.setPosition(cutsceneCar->transform.position());
-        v.addComponent<BoxCollider>().isTrigger = true;
+        v.addComponent<BoxCollider>().setTrigger(true);
         CarActionListner& l = v.addComponent<CarActionListner>();
         l.carAction = code;
         l.camIndex = 2.7f;

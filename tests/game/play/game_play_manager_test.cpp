@@ -72,7 +72,7 @@ ObjectTemplate carTemplate(std::string name) {
                 GameObject& car = s.createObject(name, parent);
                 car.tag = "Car";
                 car.addComponent<RigidBody>().mass = 1200;
-                car.addComponent<BoxCollider>().size = {1.8f, 1, 4.2f};
+                car.addComponent<BoxCollider>().setSize({1.8f, 1, 4.2f});
                 car.addComponent<TriggeringManager>();
                 return car;
             }};

@@ -175,8 +175,8 @@ TEST_F(OneShot, CheckpointCheckerHidesItsObjectOnceForTheCarOnly) {
     engine.registerScene("T", [&](Scene& s) {
         GameObject& gate = s.createObject("Gate");
         auto& box = gate.addComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = {2, 1, 2};
+        box.setTrigger(true);
+        box.setSize({2, 1, 2});
         checker = &gate.addComponent<CheckpointChecker>();
         hidden = &s.createObject("Sign");
         checker->obj = hidden;

@@ -55,8 +55,8 @@ struct MissionRoute : ::testing::Test {
             c.tag = "checkpoint";
             c.transform.setPosition({x, 0, 10.0f * (k + 1)});
             auto& box = c.addComponent<BoxCollider>();
-            box.isTrigger = true;
-            box.size = {4, 1, 2};
+            box.setTrigger(true);
+            box.setSize({4, 1, 2});
             auto& look = c.addComponent<checkpointAnimate>();
             look.green = &s.createObject("Green", &c);
             look.yellow = &s.createObject("Yellow", &c);

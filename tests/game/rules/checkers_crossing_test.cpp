@@ -36,7 +36,7 @@ struct CrossingScene : CheckerScene {
             w.tag = "Car";
             w.transform.setPosition({startX[i], 0, 30});
             w.addComponent<RigidBody>().isKinematic = true;
-            w.addComponent<BoxCollider>().size = {0.5f, 1, 0.5f};
+            w.addComponent<BoxCollider>().setSize({0.5f, 1, 0.5f});
             w.addComponent<Animator>().setEnabled(false);
             auto& walk = w.addComponent<ConstantMotion>();
             walk.velocity = {2, 0, 0};
@@ -51,8 +51,8 @@ struct CrossingScene : CheckerScene {
         GameObject& far = s.createObject("FarSide", &root);
         far.transform.setPosition({6, 0, 30});
         auto& box = far.addComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = {2, 1, 4};
+        box.setTrigger(true);
+        box.setSize({2, 1, 4});
         farSide = &far.addComponent<PeopleHalt>();
         farSide->zebraCrossing = crossing;
         crossing->peopleHalt = &far;

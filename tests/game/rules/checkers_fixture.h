@@ -102,8 +102,8 @@ struct CheckerScene : ::testing::Test {
         GameObject& o = s.createObject(name, parent);
         o.transform.setPosition({0, 0, z});
         auto& box = o.addComponent<BoxCollider>();
-        box.size = {8, 1, length};
-        box.isTrigger = sceneTrigger;
+        box.setSize({8, 1, length});
+        box.setTrigger(sceneTrigger);
         return o;
     }
 

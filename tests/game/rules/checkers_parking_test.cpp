@@ -51,7 +51,7 @@ TEST_F(NoStoppingZones, CleanPassesCountEachTimeAndAStopIsOneWarning) {
             zone = &volume(s, "Zone", 0, 6);
             row.add(*zone);
         });
-        EXPECT_TRUE(zone->getComponent<BoxCollider>()->isTrigger);
+        EXPECT_TRUE(zone->getComponent<BoxCollider>()->isTrigger());
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
             const int vibrationsBefore = vibrations();

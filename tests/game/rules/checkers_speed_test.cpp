@@ -93,7 +93,7 @@ TEST_F(SpeedSigns, EachSignJudgesTheSpeedItShouldAgainstItsLimit) {
             sign = &volume(s, "Sign", 0, 6);
             addChecker(*sign, c);
         });
-        EXPECT_TRUE(sign->getComponent<BoxCollider>()->isTrigger);
+        EXPECT_TRUE(sign->getComponent<BoxCollider>()->isTrigger());
         placeCar(-8, c.enterKmh);
         driveTo(0);
         if (c.insideKmh != kKeep) cruise(c.insideKmh);
@@ -129,7 +129,7 @@ TEST_F(SpeedSigns, AnyCarTaggedColliderIsJudgedByThePlayerCarsSpeed) {
         walker->tag = "Car";
         walker->transform.setPosition({0, 0, -5});
         walker->addComponent<RigidBody>().isKinematic = true;
-        walker->addComponent<BoxCollider>().size = {0.5f, 1, 0.5f};
+        walker->addComponent<BoxCollider>().setSize({0.5f, 1, 0.5f});
     });
     placeCar(-100, 50); // far away, at 50
     walker->getComponent<RigidBody>()->setVelocity({0, 0, 1.4f});

@@ -71,7 +71,7 @@ TEST_F(StopAndYield, TheCarStopsOrYieldsInsideOrLeavesWithABrokenRule) {
                 sign = &volume(s, "Sign", 0, row.volumeLength);
                 row.add(*sign);
             });
-            EXPECT_TRUE(sign->getComponent<BoxCollider>()->isTrigger); // made a volume
+            EXPECT_TRUE(sign->getComponent<BoxCollider>()->isTrigger()); // made a volume
             const float exitZ = row.volumeLength / 2 + 2.1f;
             const int vibrationsBefore = vibrations();
             placeCar(-exitZ - 1, pass.enterKmh);

@@ -65,8 +65,8 @@ struct CheckerFixture : ::testing::Test {
 
         GameObject& turn = s.createObject("TurnVolume");
         auto& volume = turn.addComponent<BoxCollider>();
-        volume.isTrigger = true;
-        volume.size = {8, 1, 2 * kVolumeHalfDepth};
+        volume.setTrigger(true);
+        volume.setSize({8, 1, 2 * kVolumeHalfDepth});
         checker = &turn.addComponent<IndicatorChecker>();
         checker->currentIndicatorType = type;
 
@@ -211,7 +211,7 @@ TEST_F(CheckerFixture, OnlyTheCarIsChecked) {
     GameObject& cart = game->engine().activeScene()->createObject("Cart");
     cart.transform.setPosition({3, 0, 0});
     cart.addComponent<RigidBody>();
-    cart.addComponent<BoxCollider>().size = {1, 1, 1};
+    cart.addComponent<BoxCollider>().setSize({1, 1, 1});
     buttons().pressLeftIndicator();
     frames(3);
     cart.setActive(false); // its exit arrives at once

@@ -58,8 +58,8 @@ struct LightFixture : ::testing::Test {
         GameObject& light = s.createObject("TrafficLight");
         lightObject = &light;
         auto& volume = light.addComponent<BoxCollider>();
-        volume.isTrigger = true;
-        volume.size = {8, 1, 4};
+        volume.setTrigger(true);
+        volume.setSize({8, 1, 4});
         auto& t = light.addComponent<TrafficLightManager>();
         t.greenLight = &lamp(s, light, "Green");
         t.yellowLight = &lamp(s, light, "Yellow");
@@ -199,7 +199,7 @@ TEST_F(LightFixture, JudgesOnceAndOnlyTheCar) {
     // Something else (not tagged "Car") leaving in the first half of red is not judged.
     GameObject& other = game->engine().activeScene()->createObject("Cart");
     other.addComponent<RigidBody>();
-    other.addComponent<BoxCollider>().size = {1, 1, 1};
+    other.addComponent<BoxCollider>().setSize({1, 1, 1});
     runUntil(t0, 5.5);
     other.setActive(false); // ends its contact at once
     EXPECT_FALSE(light().isTriggerd);

@@ -97,9 +97,9 @@ float yawApart(float a, float b) {
 void expectTriggerVolume(const GameObject& o, Vec3 size) {
     const auto* box = o.getComponent<BoxCollider>();
     ASSERT_NE(box, nullptr) << o.path();
-    EXPECT_TRUE(box->isTrigger) << o.path();
-    EXPECT_EQ(box->size, size) << o.path();
-    EXPECT_FLOAT_EQ(box->center.y, size.y * 0.5f) << o.path();
+    EXPECT_TRUE(box->isTrigger()) << o.path();
+    EXPECT_EQ(box->size(), size) << o.path();
+    EXPECT_FLOAT_EQ(box->center().y, size.y * 0.5f) << o.path();
 }
 
 // An object standing at the pose of `v`; with `judges`, its trigger box is the volume.

@@ -29,8 +29,8 @@ GameObject& box(Scene& s, const char* name, Vec3 at, Vec3 size, bool trigger) {
     GameObject& o = s.createObject(name);
     o.transform.setLocalPosition(at);
     auto& c = o.addComponent<BoxCollider>();
-    c.size = size;
-    c.isTrigger = trigger;
+    c.setSize(size);
+    c.setTrigger(trigger);
     o.addComponent<Counter>();
     return o;
 }

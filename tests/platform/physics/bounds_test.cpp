@@ -45,14 +45,14 @@ TEST_F(PhysicsBounds, ABoxOutOfRangeGetsNoFixtureUntilItComesBack) {
 
         // Back in range, ahead of the car: built at the next step, and hit.
         auto& wall = get<BoxCollider>("Wall");
-        wall.size = {4, 3, 1};
+        wall.setSize({4, 3, 1});
         find("Wall").transform.setLocalPosition({0, 0, find("Car").transform.position().z + 2});
         step(10);
         EXPECT_EQ(j.count("Car:hit:Wall"), 1);
         EXPECT_EQ(log.count(LogLevel::Warning), warnings + 1);
 
         // Out again: its fixture goes with one more warning, and the car drives on through.
-        wall.size = {1e20f, 1, 1};
+        wall.setSize({1e20f, 1, 1});
         step(3);
         EXPECT_EQ(j.count("Car:unhit:Wall"), 1);
         EXPECT_EQ(log.count(LogLevel::Warning), warnings + 2);

@@ -51,7 +51,7 @@ TEST_F(Motion, AHeadingOfYawFacesWhereTheTransformsForwardPoints) {
         j.clear();
         load([&](Scene& s) {
             GameObject& arrow = makeBox(s, j, "Arrow", {0, 0, 0}, {0.2f, 1, 2}, true);
-            arrow.getComponent<BoxCollider>()->center = {0, 0, 1};
+            arrow.getComponent<BoxCollider>()->setCenter({0, 0, 1});
             arrow.transform.setLocalRotation(Quat::yaw(r.yaw));
             const struct {
                 const char* name;

@@ -80,8 +80,8 @@ inline GameObject& makeBox(Scene& s, Journal& j, const char* name, Vec3 position
     GameObject& o = s.createObject(name, parent);
     o.transform.setLocalPosition(position);
     auto& c = o.addComponent<BoxCollider>();
-    c.size = size;
-    c.isTrigger = trigger;
+    c.setSize(size);
+    c.setTrigger(trigger);
     o.addComponent<Probe>(j, name);
     return o;
 }

@@ -75,7 +75,7 @@ TEST_F(Resync, WhatGameCodeChangesBetweenStepsIsSyncedBeforeTheNext) {
          },
          kExit},
         {"its box moved by its center field",
-         [](Resync& t) { t.get<BoxCollider>("Base/Holder/Zone").center = kAway; }, kExit},
+         [](Resync& t) { t.get<BoxCollider>("Base/Holder/Zone").setCenter(kAway); }, kExit},
         {"disabled, moved away and enabled again",
          [](Resync& t) {
              auto& zone = t.get<BoxCollider>("Base/Holder/Zone");

@@ -3,6 +3,8 @@
 
 #include "probe.h"
 
+#include <map>
+
 using namespace kb;
 using namespace kb::test;
 
@@ -159,10 +161,146 @@ TEST_F(TriggerEvents, MovingAChildColliderOrResizingAGateKeepsThePairUntilItReal
     EXPECT_EQ(j.count("Zone:stay:Shell"), 3);
 
     j.clear();
-    get<BoxCollider>("Zone").size = {4, 1, 4}; // the shell at x = 3 is now outside
+    get<BoxCollider>("Zone").setSize({4, 1, 4}); // the shell at x = 3 is now outside
     step(2);
     EXPECT_EQ(j.count("Zone:exit:Shell"), 1);
     EXPECT_EQ(j.count("Shell:exit:Zone"), 1);
+}
+
+// Kinematic pairs are Box2D-less (see the world's kinematic pass), and a standing kinematic
+// collider keeps them without a query while nothing it could pair with changes: each change
+// around a standing car, and a standing trigger, must still be heard at the next step.
+TEST_F(TriggerEvents, StandingKinematicCollidersHearOfEveryTriggerOrSolidThatComesMovesOrGoes) {
+    load([&](Scene& s) {
+        makeBody(makeBox(s, j, "Car", {0, 0, 0}, {1, 1, 1}, false), true);
+        makeBox(s, j, "Gate", {0, 0, 0}, {4, 1, 4}, true);
+        makeBox(s, j, "Side", {30, 0, 0}, {4, 1, 4}, true);
+        makeBody(makeBox(s, j, "Zone", {60, 0, 0}, {4, 1, 4}, true), true);
+        makeBox(s, j, "Post", {90, 0, 0}, {1, 1, 1}, false);
+        makeBody(makeBox(s, j, "Sweeper", {-30, 0, 0}, {1, 1, 1}, true), true);
+        makeBox(s, j, "Lid", {0, 0, 0}, {2, 1, 2}, true)
+            .getComponent<BoxCollider>()
+            ->setEnabled(false);
+    });
+    step(2);
+    ASSERT_EQ(j.count("Car:enter:Gate"), 1);
+    j.clear();
+    step(3);
+    EXPECT_EQ(j.count("Car:stay:Gate"), 3);
+    EXPECT_EQ(j.count("Gate:stay:Car"), 3);
+    EXPECT_EQ(j.count(":enter:") + j.count(":exit:"), 0);
+
+    struct Row {
+        const char* change;
+        std::function<void()> make;
+        const char* heard; // by the collider named first, at the next step
+    };
+    const Row rows[] = {
+        {"the gate moves away",
+         [&] {
+             find("Gate").transform.setLocalPosition({10, 0, 0});
+         },
+         "Car:exit:Gate"},
+        {"the gate comes back",
+         [&] {
+             find("Gate").transform.setLocalPosition({0, 0, 0});
+         },
+         "Car:enter:Gate"},
+        {"the gate's box is set off to one side",
+         [&] {
+             get<BoxCollider>("Gate").setCenter({5, 0, 0});
+         },
+         "Car:exit:Gate"},
+        {"and grown back over the car",
+         [&] {
+             get<BoxCollider>("Gate").setSize({12, 1, 4});
+         },
+         "Car:enter:Gate"},
+        {"a trigger round it is switched on", [&] { get<BoxCollider>("Lid").setEnabled(true); },
+         "Car:enter:Lid"},
+        {"another trigger is put round it",
+         [&] {
+             find("Side").transform.setLocalPosition({1, 0, 0});
+         },
+         "Car:enter:Side"},
+        {"a kinematic trigger drives onto it",
+         [&] {
+             get<RigidBody>("Sweeper").movePosition({0.5f, 0, 0});
+         },
+         "Car:enter:Sweeper"},
+        {"and off again",
+         [&] {
+             get<RigidBody>("Sweeper").movePosition({-1.3f, 0, 0});
+         },
+         "Car:exit:Sweeper"},
+        {"a post is put into a standing kinematic trigger",
+         [&] {
+             find("Post").transform.setLocalPosition({60, 0, 0});
+         },
+         "Zone:enter:Post"},
+        {"the post is made a trigger", [&] { get<BoxCollider>("Post").setTrigger(true); },
+         "Zone:exit:Post"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.change);
+        r.make();
+        j.clear();
+        step();
+        EXPECT_EQ(j.count(r.heard), 1);
+        j.clear();
+        step(2); // and nothing more while all stands
+        EXPECT_EQ(j.count(":enter:") + j.count(":exit:"), 0);
+    }
+}
+
+// A moving kinematic collider tests the triggers it found around it until it leaves that
+// neighbourhood or a trigger comes, moves or goes: every trigger on its way is still heard
+// once each way, two entered in one step in the same step, and one switched on ahead or
+// taken away under it too.
+TEST_F(TriggerEvents, AMovingKinematicCarHearsEveryTriggerOnItsWayOnceEachWay) {
+    load([&](Scene& s) {
+        // 1 x 1 from x = -5 at 5 m/s: 0.1 m a step.
+        makeBody(makeBox(s, j, "Car", {-5, 0, 0}, {1, 1, 1}, false), true).setVelocity({5, 0, 0});
+        makeBox(s, j, "Left", {0, 0, -0.4f}, {2, 1, 1}, true); // two side by side: one step
+        makeBox(s, j, "Right", {0, 0, 0.4f}, {2, 1, 1}, true);
+        makeBox(s, j, "Late", {3.5f, 0, 0}, {1, 1, 1}, true)
+            .getComponent<BoxCollider>()
+            ->setEnabled(false);
+        makeBox(s, j, "Taken", {7, 0, 0}, {3, 1, 1}, true);
+    });
+    std::map<std::string, int> enterStep, exitStep;
+    for (int n = 1; n <= 140; ++n) {
+        const float x = find("Car").transform.position().x;
+        if (n == 20) get<BoxCollider>("Late").setEnabled(true); // the car at x = -3
+        if (x > 7 && get<BoxCollider>("Taken").enabled()) {
+            get<BoxCollider>("Taken").setEnabled(false); // exits at once, under the car
+            ASSERT_EQ(j.count("Car:exit:Taken"), 1);
+        }
+        j.clear();
+        step();
+        for (const std::string& l : j.lines) {
+            if (!l.starts_with("Car:")) continue;
+            const std::string other = l.substr(l.rfind(':') + 1);
+            if (l.find(":enter:") != std::string::npos) {
+                EXPECT_FALSE(enterStep.count(other)) << l;
+                enterStep[other] = n;
+            }
+            if (l.find(":exit:") != std::string::npos) {
+                EXPECT_FALSE(exitStep.count(other)) << l;
+                exitStep[other] = n;
+            }
+        }
+    }
+    for (const char* gate : {"Left", "Right", "Late"}) {
+        SCOPED_TRACE(gate);
+        ASSERT_TRUE(enterStep.count(gate));
+        ASSERT_TRUE(exitStep.count(gate));
+        EXPECT_LT(enterStep[gate], exitStep[gate]);
+    }
+    EXPECT_EQ(enterStep["Left"], enterStep["Right"]);
+    EXPECT_EQ(exitStep["Left"], exitStep["Right"]);
+    EXPECT_TRUE(enterStep.count("Taken"));
+    EXPECT_FALSE(exitStep.count("Taken")); // it was heard inside setEnabled, not at a step
 }
 
 enum class Kind {
@@ -222,7 +360,7 @@ TEST_F(TriggerEvents, PairsReportOnlyWithABodyAndOneSolidSide) {
 // Rule checkers turn their object's box into a trigger when they become active.
 class MakesTrigger : public Behaviour {
 public:
-    void onEnable() override { gameObject().getComponent<BoxCollider>()->isTrigger = true; }
+    void onEnable() override { gameObject().getComponent<BoxCollider>()->setTrigger(true); }
 };
 
 TEST_F(TriggerEvents, ASolidBoxMadeATriggerReportsAsOneAndEndsItsCollisionFirst) {
@@ -236,7 +374,7 @@ TEST_F(TriggerEvents, ASolidBoxMadeATriggerReportsAsOneAndEndsItsCollisionFirst)
 
     // Made solid at run time: the trigger pair ends and a collision begins.
     j.clear();
-    get<BoxCollider>("Sign").isTrigger = false;
+    get<BoxCollider>("Sign").setTrigger(false);
     step();
     EXPECT_EQ(j.count("Sign:exit:Car"), 1);
     EXPECT_EQ(j.count("Sign:hit:Car"), 1);

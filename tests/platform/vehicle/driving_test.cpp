@@ -259,10 +259,10 @@ TEST_F(Driving, TheCarTemplateBuildsTheTaggedBodyAndRearStrip) {
     EXPECT_TRUE(rear->compareTag("ReverseCollider"));
     auto* strip = rear->getComponent<BoxCollider>();
     ASSERT_NE(strip, nullptr);
-    EXPECT_FALSE(strip->isTrigger); // a trigger gate must see it
+    EXPECT_FALSE(strip->isTrigger()); // a trigger gate must see it
     EXPECT_EQ(strip->attachedRigidbody(), root.getComponent<RigidBody>());
     // Its back edge stands behind the body's.
-    EXPECT_LT(rear->transform.localPosition().z - strip->size.z / 2, -figures.size.y / 2);
+    EXPECT_LT(rear->transform.localPosition().z - strip->size().z / 2, -figures.size.y / 2);
 }
 
 TEST_F(Driving, ACarThatHitsAWallStopsAndDoesNotPassThrough) {
@@ -270,7 +270,7 @@ TEST_F(Driving, ACarThatHitsAWallStopsAndDoesNotPassThrough) {
         car = &addCar(s, false);
         GameObject& wall = s.createObject("Wall");
         wall.transform.setLocalPosition({0, 0, 15});
-        wall.addComponent<BoxCollider>().size = {10, 2, 1};
+        wall.addComponent<BoxCollider>().setSize({10, 2, 1});
     });
     car->externalInput = true;
     car->startEngine();

@@ -280,8 +280,8 @@ TEST_F(TrafficFixture, APedestrianWalksItsPathWhenStartedReportsArrivalAndTraffi
         GameObject& kerb = s.createObject("FarSide");
         kerb.transform.setPosition({8, 0, 60});
         auto& box = kerb.addComponent<BoxCollider>();
-        box.isTrigger = true;
-        box.size = {1, 2, 3};
+        box.setTrigger(true);
+        box.setSize({1, 2, 3});
         farSide = &kerb.addComponent<HitProbe>();
     });
     ASSERT_NE(walker, nullptr);

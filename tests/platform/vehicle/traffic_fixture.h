@@ -148,8 +148,8 @@ inline GameObject& addHalt(Scene& s, Vec3 centre, Vec2 size, const char* name = 
     o.tag = "Halt";
     o.transform.setPosition(centre);
     auto& box = o.addComponent<BoxCollider>();
-    box.isTrigger = true;
-    box.size = {size.x, 2, size.y};
+    box.setTrigger(true);
+    box.setSize({size.x, 2, size.y});
     return o;
 }
 

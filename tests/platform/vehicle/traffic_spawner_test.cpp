@@ -145,7 +145,7 @@ TEST_F(TrafficFixture, ACarTemplateGivesTheBodyAndTheSpawnerAddsWhatDrivingNeeds
                                GameObject& van = scene.createObject("Van", parent);
                                van.addComponent<RigidBody>(); // dynamic, as a prop would be
                                GameObject& shell = scene.createObject("Shell", &van);
-                               shell.addComponent<BoxCollider>().size = {2, 2, 5};
+                               shell.addComponent<BoxCollider>().setSize({2, 2, 5});
                                return van;
                            }};
     });
