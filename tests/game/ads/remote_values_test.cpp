@@ -183,11 +183,14 @@ TEST_F(AdsFixture, RandomAdsModeSilencesEveryPlacementButNotVideosOrBanners) {
     load();
     applyServerAnswer(linker(), R"({"isRandomAds":true,"randomAdsTime":25})");
     EXPECT_TRUE(log.contains("interstitials every 25 s skipped")) << log.text();
-    for (auto gate : {&RemoteValues::mainMenuAds, &RemoteValues::pauseMenuAds,
-                      &RemoteValues::pauseHomeAds, &RemoteValues::pauseRestartAds,
-                      &RemoteValues::gameOverScreenAds, &RemoteValues::gameOverHomeAds,
-                      &RemoteValues::gameOverNextAds, &RemoteValues::gameOverRestartAds})
-        (remote->*gate)();
+    using Gate = void (RemoteValues::*)();
+    const Gate gates[] = {&RemoteValues::mainMenuAds,       &RemoteValues::pauseMenuAds,
+                          &RemoteValues::pauseHomeAds,      &RemoteValues::pauseRestartAds,
+                          &RemoteValues::gameOverScreenAds, &RemoteValues::gameOverHomeAds,
+                          &RemoteValues::gameOverNextAds,   &RemoteValues::gameOverRestartAds};
+    RemoteValues& values = *remote;
+    for (const Gate gate : gates)
+        (values.*gate)();
     EXPECT_FALSE(log.contains("Ads skipped")) << log.text();
     remote->ShowRewardedVideo();
     remote->ShowBannerTopLeft();
