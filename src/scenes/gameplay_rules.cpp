@@ -241,8 +241,9 @@ void buildSignPosts(Scene& s, GameObject* mission, const std::vector<SignPostSpe
         GameObject& post = s.createObject(sign.name, &root);
         post.transform.setPosition(sign.position);
         post.transform.setRotation(Quat::yaw(sign.yaw));
+        // Round, behind the board (whose picture faces -z), so it never shows through it.
         drawnBox(s, &post, "Pole", {0.1f, 2.2f, 0.1f}, {0.5f, 0.5f, 0.5f, 1}, "cylinder")
-            .transform.setLocalPosition({0, 1.1f, 0});
+            .transform.setLocalPosition({0, 1.1f, 0.08f});
         GameObject& board = drawnBox(s, &post, "Sign", {0.8f, 0.8f, 0.05f}, Color::white(), "sign");
         board.transform.setLocalPosition({0, 2.2f, 0});
         board.getComponent<MeshRenderer>()->material().texture = sign.picture;
