@@ -99,8 +99,9 @@ public:
     // vertices is refused with a log line.
     bool add(std::string name, MeshData mesh);
     // The mesh by name: one added, else one a maker makes, else the model file of that
-    // name (read now, once), else null. A model file that is refused logs its file and
-    // reason and gives the placeholder.
+    // name (read now, once), else the code-made stand-in of a piece of road furniture,
+    // else null. A model file that is refused logs its file and reason and gives the
+    // placeholder.
     const MeshData* find(std::string_view name) const;
 
     // A mesh made by code on its first use (geometry from level data, which the scenes
