@@ -67,9 +67,13 @@ void signPost(Scene& s, GameObject& volume, const RuleSpec& rule) {
     const char* picture = signPictureOf(rule);
     if (!picture) return;
     // On the kerb side of the volume (its right), facing the oncoming car.
-    GameObject& post = drawnBox(s, &volume, "Sign", {0.8f, 0.8f, 0.05f}, Color::white(), "sign");
+    // The board on its own pole (the model's second slot), down to the ground.
+    GameObject& post =
+        drawnBox(s, &volume, "Sign", {0.8f, 0.8f, 0.05f}, Color::white(), "sign_post");
     post.transform.setLocalPosition({rule.volume.size.x * 0.5f + 0.6f, 2.2f, 0});
-    post.getComponent<MeshRenderer>()->material().texture = picture;
+    auto& board = *post.getComponent<MeshRenderer>();
+    board.material().texture = picture;
+    board.materials.push_back(Material("Post", {0.5f, 0.5f, 0.5f, 1}));
 }
 
 MeshRenderer& lamp(Scene& s, GameObject* post, const char* name, float height, Color glow) {

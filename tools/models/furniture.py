@@ -125,6 +125,26 @@ def sign():
     return mesh
 
 
+def sign_post():
+    """A rule's sign: the same plate (slot 0, the picture) on a round pole of its own
+    (slot 1) reaching down behind it to the ground 2.2 m below the plate's centre."""
+    mesh = sign()
+    mesh.materials = PAINT + METAL
+    mesh.parts["metal"] = ([], [], [], [])
+    sx, sy, sz = 0.8, 0.8, 0.05
+
+    def lift(p, h):  # metres: (x, z) about the pole's axis, h up from the plate's centre
+        return (p[0] / sx, h / sy, (p[1] + 0.07) / sz)
+
+    frustum(mesh, "metal", 0.04, 0.04, -2.2, 0.3, 12, lift)
+    # A clamp joining the pole to the plate's back at its top and bottom.
+    for h in (-0.28, 0.2):
+        prism(mesh, "metal", rounded_rect(0.12, 0.07, 0.01, 1), 0.0, 0.05, 0.0, 0.0,
+              lambda p, z, h=h: (p[0] / sx, (p[1] + h) / sy, (z + 0.022) / sz),
+              ends=(False, False))
+    return mesh
+
+
 def lamp():
     """A traffic lamp, 0.4 x 0.4 x 0.3 m once scaled: a housing with rounded edges and a
     visor over the lens (slot 0, "housing"), and the round lens on its +z face (slot 1)."""

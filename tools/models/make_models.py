@@ -56,6 +56,7 @@ def models():
         ("turntable", town.turntable()),
         ("spotlight", town.spotlight()),
         ("sign", furniture.sign()),
+        ("sign_post", furniture.sign_post()),
         ("lamp", furniture.lamp()),
         ("traffic_pole", furniture.traffic_pole()),
         ("street_pole", furniture.street_pole()),

@@ -315,11 +315,12 @@ void foldStillCarLamps(MeshData& mesh) {
 // with the same slots and uvs, stand in where its model file is missing.
 MeshData (*codeMadeFurniture(std::string_view name))() {
     static const std::pair<std::string_view, MeshData (*)()> table[] = {
-        {"arrow", &MeshLibrary::arrow},      {"chevron", &MeshLibrary::chevron},
-        {"pointer", &MeshLibrary::pointer},  {"park_here", &MeshLibrary::parkHere},
-        {"sign", &MeshLibrary::sign},        {"lamp", &MeshLibrary::lamp},
-        {"traffic_pole", &MeshLibrary::box}, {"street_pole", &MeshLibrary::box},
-        {"street_arm", &MeshLibrary::box},   {"street_head", &MeshLibrary::box}};
+        {"arrow", &MeshLibrary::arrow},     {"chevron", &MeshLibrary::chevron},
+        {"pointer", &MeshLibrary::pointer}, {"park_here", &MeshLibrary::parkHere},
+        {"sign", &MeshLibrary::sign},       {"sign_post", &MeshLibrary::sign},
+        {"lamp", &MeshLibrary::lamp},       {"traffic_pole", &MeshLibrary::box},
+        {"street_pole", &MeshLibrary::box}, {"street_arm", &MeshLibrary::box},
+        {"street_head", &MeshLibrary::box}};
     for (const auto& [n, make] : table)
         if (n == name) return make;
     return nullptr;

@@ -60,7 +60,7 @@ using MeshMaker = std::function<MeshData(const MeshLibrary&)>;
 class MeshLibrary {
 public:
     // Holds "box" (also "cube"), "cylinder", "plane", "quad", "car" and "person". The road
-    // furniture ("arrow", "chevron", "pointer", "park_here", "sign", "lamp",
+    // furniture ("arrow", "chevron", "pointer", "park_here", "sign", "sign_post", "lamp",
     // "traffic_pole", "street_pole", "street_arm", "street_head") is modelled: read from
     // its model file on first use, or made by the code below where that file is missing.
     MeshLibrary();

@@ -234,11 +234,11 @@ TEST(GltfModel, TheRoadFurnitureKeepsItsSlotsAndPicturesAndHasACodeMadeStandIn) 
         std::size_t slots;
         bool inUnitBox;
     };
-    const Case cases[] = {{"sign", 1, true},          {"lamp", 2, false},
-                          {"arrow", 1, true},         {"chevron", 1, true},
-                          {"pointer", 1, true},       {"park_here", 1, true},
-                          {"traffic_pole", 1, false}, {"street_pole", 1, false},
-                          {"street_arm", 1, false},   {"street_head", 1, true}};
+    const Case cases[] = {
+        {"sign", 1, true},        {"sign_post", 2, false},    {"lamp", 2, false},
+        {"arrow", 1, true},       {"chevron", 1, true},       {"pointer", 1, true},
+        {"park_here", 1, true},   {"traffic_pole", 1, false}, {"street_pole", 1, false},
+        {"street_arm", 1, false}, {"street_head", 1, true}};
     MeshLibrary lib;
     const int before = MeshLibrary::modelFilesRead();
     for (const Case& c : cases) {
