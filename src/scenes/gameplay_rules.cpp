@@ -67,9 +67,13 @@ void signPost(Scene& s, GameObject& volume, const RuleSpec& rule) {
     const char* picture = signPictureOf(rule);
     if (!picture) return;
     // On the kerb side of the volume (its right), facing the oncoming car.
-    GameObject& post = drawnBox(s, &volume, "Sign", {0.8f, 0.8f, 0.05f}, Color::white(), "sign");
+    // The board on its own pole (the model's second slot), down to the ground.
+    GameObject& post =
+        drawnBox(s, &volume, "Sign", {0.8f, 0.8f, 0.05f}, Color::white(), "sign_post");
     post.transform.setLocalPosition({rule.volume.size.x * 0.5f + 0.6f, 2.2f, 0});
-    post.getComponent<MeshRenderer>()->material().texture = picture;
+    auto& board = *post.getComponent<MeshRenderer>();
+    board.material().texture = picture;
+    board.materials.push_back(Material("Post", {0.5f, 0.5f, 0.5f, 1}));
 }
 
 MeshRenderer& lamp(Scene& s, GameObject* post, const char* name, float height, Color glow) {
@@ -91,7 +95,7 @@ void buildTrafficLight(Scene& s, GameObject& o, const RuleSpec& rule) {
     post.transform.setPosition(
         rule.lamps.value_or(o.transform.transformPoint({rule.volume.size.x * 0.5f + 0.8f, 0, 0})));
     post.transform.setRotation(Quat::yaw(rule.volume.yaw + 180)); // facing the approach
-    drawnBox(s, &post, "Pole", {0.2f, 3.2f, 0.2f}, {0.2f, 0.2f, 0.2f, 1})
+    drawnBox(s, &post, "Pole", {0.2f, 3.2f, 0.2f}, {0.2f, 0.2f, 0.2f, 1}, "traffic_pole")
         .transform.setLocalPosition({0, 1.6f, 0});
     light.redLight = &lamp(s, &post, "RedLight", 3.6f, {1, 0.1f, 0.1f, 1});
     light.yellowLight = &lamp(s, &post, "YellowLight", 3.15f, {1, 0.8f, 0, 1});
@@ -241,8 +245,9 @@ void buildSignPosts(Scene& s, GameObject* mission, const std::vector<SignPostSpe
         GameObject& post = s.createObject(sign.name, &root);
         post.transform.setPosition(sign.position);
         post.transform.setRotation(Quat::yaw(sign.yaw));
-        drawnBox(s, &post, "Pole", {0.1f, 2.2f, 0.1f}, {0.5f, 0.5f, 0.5f, 1})
-            .transform.setLocalPosition({0, 1.1f, 0});
+        // Round, behind the board (whose picture faces -z), so it never shows through it.
+        drawnBox(s, &post, "Pole", {0.1f, 2.2f, 0.1f}, {0.5f, 0.5f, 0.5f, 1}, "cylinder")
+            .transform.setLocalPosition({0, 1.1f, 0.08f});
         GameObject& board = drawnBox(s, &post, "Sign", {0.8f, 0.8f, 0.05f}, Color::white(), "sign");
         board.transform.setLocalPosition({0, 2.2f, 0});
         board.getComponent<MeshRenderer>()->material().texture = sign.picture;

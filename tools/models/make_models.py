@@ -18,6 +18,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 import cars  # noqa: E402
+import furniture  # noqa: E402
 import town  # noqa: E402
 from glb import write_glb  # noqa: E402
 
@@ -54,6 +55,17 @@ def models():
         ("pedestrian", town.pedestrian()),
         ("turntable", town.turntable()),
         ("spotlight", town.spotlight()),
+        ("sign", furniture.sign()),
+        ("sign_post", furniture.sign_post()),
+        ("lamp", furniture.lamp()),
+        ("traffic_pole", furniture.traffic_pole()),
+        ("street_pole", furniture.street_pole()),
+        ("street_arm", furniture.street_arm()),
+        ("street_head", furniture.street_head()),
+        ("arrow", furniture.arrow()),
+        ("chevron", furniture.chevron()),
+        ("pointer", furniture.pointer()),
+        ("park_here", furniture.park_here()),
     ):
         out[name] = write_glb(mesh, [])
     return out

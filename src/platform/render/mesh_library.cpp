@@ -15,14 +15,8 @@ MeshLibrary::MeshLibrary() {
     add("plane", plane());
     add("cube", box());
     add("car", car());
-    add("arrow", arrow());
-    add("chevron", chevron());
     add("quad", quad());
     add("person", person());
-    add("pointer", pointer());
-    add("park_here", parkHere());
-    add("sign", sign());
-    add("lamp", lamp());
 }
 
 namespace {
@@ -317,6 +311,21 @@ void foldStillCarLamps(MeshData& mesh) {
         }
 }
 
+// The road furniture is modelled (tools/models/furniture.py); these code-made shapes,
+// with the same slots and uvs, stand in where its model file is missing.
+MeshData (*codeMadeFurniture(std::string_view name))() {
+    static const std::pair<std::string_view, MeshData (*)()> table[] = {
+        {"arrow", &MeshLibrary::arrow},     {"chevron", &MeshLibrary::chevron},
+        {"pointer", &MeshLibrary::pointer}, {"park_here", &MeshLibrary::parkHere},
+        {"sign", &MeshLibrary::sign},       {"sign_post", &MeshLibrary::sign},
+        {"lamp", &MeshLibrary::lamp},       {"traffic_pole", &MeshLibrary::box},
+        {"street_pole", &MeshLibrary::box}, {"street_arm", &MeshLibrary::box},
+        {"street_head", &MeshLibrary::box}};
+    for (const auto& [n, make] : table)
+        if (n == name) return make;
+    return nullptr;
+}
+
 } // namespace
 
 void MeshLibrary::addMaker(std::string name, MeshMaker maker) {
@@ -365,7 +374,11 @@ const MeshData* MeshLibrary::find(std::string_view name) const {
     const std::string_view file = withWheels ? name.substr(0, name.size() - kWheels.size()) : name;
     const std::filesystem::path path = modelDirectory_ / (std::string(file) + ".glb");
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return nullptr;
+    if (!std::filesystem::exists(path, ec)) {
+        if (auto make = codeMadeFurniture(name))
+            return &meshes_.emplace(std::string(name), make()).first->second;
+        return nullptr;
+    }
     ++filesRead_;
     ModelLoad load = loadModelFile(path.string(), withWheels);
     MeshData mesh;

@@ -59,8 +59,10 @@ using MeshMaker = std::function<MeshData(const MeshLibrary&)>;
 
 class MeshLibrary {
 public:
-    // Holds "box" (also "cube"), "cylinder", "plane", "quad", "car", "arrow", "chevron",
-    // "person", "pointer", "park_here", "sign" and "lamp".
+    // Holds "box" (also "cube"), "cylinder", "plane", "quad", "car" and "person". The road
+    // furniture ("arrow", "chevron", "pointer", "park_here", "sign", "sign_post", "lamp",
+    // "traffic_pole", "street_pole", "street_arm", "street_head") is modelled: read from
+    // its model file on first use, or made by the code below where that file is missing.
     MeshLibrary();
 
     // A 1 x 1 x 1 box: 4 vertices per face so each face has its own normal.
@@ -69,10 +71,10 @@ public:
     static MeshData cylinder(int segments = 24);
     // A 10 x 10 plane in x and z facing +y, as a ground tile.
     static MeshData plane();
-    // Shapes of the game's props, each inside the unit box so the object's scale sizes
-    // it: "car" (a body with a cabin, nose toward +z, with head and tail lamps as lamp
-    // sub-meshes 1 and 2), "arrow" (flat in y, pointing +z),
-    // "chevron" (a V in x and y, thin in z). "cube" is the box.
+    // Shapes of the game's props (the stand-ins of the modelled ones), each inside the
+    // unit box so the object's scale sizes it: "car" (a body with a cabin, nose toward +z, with
+    // head and tail lamps as lamp sub-meshes 1 and 2), "arrow" (flat in y, pointing +z), "chevron"
+    // (a V in x and y, thin in z). "cube" is the box.
     static MeshData car();
     static MeshData arrow();
     static MeshData chevron();
@@ -97,8 +99,9 @@ public:
     // vertices is refused with a log line.
     bool add(std::string name, MeshData mesh);
     // The mesh by name: one added, else one a maker makes, else the model file of that
-    // name (read now, once), else null. A model file that is refused logs its file and
-    // reason and gives the placeholder.
+    // name (read now, once), else the code-made stand-in of a piece of road furniture,
+    // else null. A model file that is refused logs its file and reason and gives the
+    // placeholder.
     const MeshData* find(std::string_view name) const;
 
     // A mesh made by code on its first use (geometry from level data, which the scenes

@@ -52,13 +52,13 @@ SceneLighting& sceneLighting(Scene& scene) {
     return scene.createObject("SceneLighting").addComponent<SceneLighting>();
 }
 
-GameObject& part(Scene& scene, GameObject& parent, const char* name, Vec3 at, Vec3 size,
-                 Color color) {
+GameObject& part(Scene& scene, GameObject& parent, const char* name, const char* mesh, Vec3 at,
+                 Vec3 size, Color color) {
     GameObject& o = scene.createObject(name, &parent);
     o.transform.setLocalPosition(at);
     o.transform.setLocalScale(size);
     auto& r = o.addComponent<MeshRenderer>();
-    r.mesh = "cube";
+    r.mesh = mesh;
     r.material() = Material(name, color);
     return o;
 }
@@ -82,10 +82,10 @@ GameObject& addStreetLamp(Scene& scene, GameObject* parent, Vec3 position, float
     lamp.transform.setPosition(position);
     lamp.transform.setRotation(Quat::yaw(yawDegrees));
     const Color metal{0.25f, 0.26f, 0.28f, 1};
-    part(scene, lamp, "Pole", {0, 2.5f, 0}, {0.18f, 5, 0.18f}, metal);
-    part(scene, lamp, "Arm", {0, 4.95f, 0.6f}, {0.12f, 0.12f, 1.3f}, metal);
-    GameObject& head =
-        part(scene, lamp, "Head", {0, 4.85f, 1.2f}, {0.5f, 0.15f, 0.7f}, {1, 0.9f, 0.7f, 1});
+    part(scene, lamp, "Pole", "street_pole", {0, 2.5f, 0}, {0.18f, 5, 0.18f}, metal);
+    part(scene, lamp, "Arm", "street_arm", {0, 4.95f, 0.6f}, {0.12f, 0.12f, 1.3f}, metal);
+    GameObject& head = part(scene, lamp, "Head", "street_head", {0, 4.85f, 1.2f},
+                            {0.5f, 0.15f, 0.7f}, {1, 0.9f, 0.7f, 1});
     Material& glass = head.getComponent<MeshRenderer>()->material();
     glass.emissionColor = {1, 0.85f, 0.55f, 1};
     glass.enableKeyword("_EMISSION");

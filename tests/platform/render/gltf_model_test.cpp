@@ -225,3 +225,85 @@ TEST(GltfModel, ACarNamesItsFittingPointsAndLeavesItsWheelsOutUnlessAsked) {
         low = std::min(low, v.position.y);
     EXPECT_GT(low, 0.1f);
 }
+
+TEST(GltfModel, TheRoadFurnitureKeepsItsSlotsAndPicturesAndHasACodeMadeStandIn) {
+    // Each modelled piece of road furniture: how many slots the scenes fill, and whether
+    // it stays in the unit box its object's scale sizes (poles, feet and arms reach out).
+    struct Case {
+        const char* name;
+        std::size_t slots;
+        bool inUnitBox;
+    };
+    const Case cases[] = {
+        {"sign", 1, true},        {"sign_post", 2, false},    {"lamp", 2, false},
+        {"arrow", 1, true},       {"chevron", 1, true},       {"pointer", 1, true},
+        {"park_here", 1, true},   {"traffic_pole", 1, false}, {"street_pole", 1, false},
+        {"street_arm", 1, false}, {"street_head", 1, true}};
+    MeshLibrary lib;
+    const int before = MeshLibrary::modelFilesRead();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshData* m = lib.find(c.name);
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(lib.modelErrors().empty());
+        ASSERT_EQ(m->subMeshes.size(), c.slots);
+        EXPECT_FALSE(m->groundShadow);
+        for (const SubMesh& sub : m->subMeshes) {
+            EXPECT_GT(sub.indexCount, 0);
+            // The scenes' own materials glow where they switch them on, never the file's.
+            EXPECT_FALSE(sub.lamp);
+        }
+        if (!c.inUnitBox) continue;
+        for (const MeshVertex& v : m->vertices)
+            for (float p : {v.position.x, v.position.y, v.position.z})
+                EXPECT_LE(std::abs(p), 0.5f + 1e-4f);
+    }
+    EXPECT_EQ(MeshLibrary::modelFilesRead() - before, int(std::size(cases)));
+
+    // The sign's picture reads upright on its -z face and mirrored on the back, filling
+    // the face edge to edge; the rim samples the picture's edge.
+    const MeshData& plate = *lib.find("sign");
+    int front = 0, back = 0;
+    for (const MeshVertex& v : plate.vertices) {
+        const float u = v.position.z <= 0 ? v.position.x + 0.5f : 0.5f - v.position.x;
+        EXPECT_NEAR(v.uv.x, u, 1e-4f);
+        EXPECT_NEAR(v.uv.y, v.position.y + 0.5f, 1e-4f);
+        front += v.normal.z < -0.99f;
+        back += v.normal.z > 0.99f;
+    }
+    EXPECT_GT(front, 3);
+    EXPECT_GT(back, 3);
+    // The traffic lamp: its lens (slot 1) faces +z in front of the housing's face, under
+    // the housing's visor that reaches past it.
+    const MeshData& lamp = *lib.find("lamp");
+    float lensFront = -1e9f, housingFront = -1e9f;
+    for (int s = 0; s < 2; ++s) {
+        const SubMesh& sub = lamp.subMeshes[std::size_t(s)];
+        for (int i = sub.firstIndex; i < sub.firstIndex + sub.indexCount; ++i) {
+            const MeshVertex& v = lamp.vertices[lamp.indices[std::size_t(i)]];
+            float& front = s == 1 ? lensFront : housingFront;
+            front = std::max(front, v.position.z);
+            if (s == 1) {
+                EXPECT_GE(v.position.z, 0.3f);
+                EXPECT_LE(std::hypot(v.position.x, v.position.y), 0.4f);
+            }
+        }
+    }
+    EXPECT_GT(housingFront, lensFront); // the visor shades the lens
+
+    // Without its model file each piece draws as the code-made shape of the same slots.
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("kb_no_models_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    MeshLibrary bare;
+    bare.setModelDirectory(empty);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshData* m = bare.find(c.name);
+        ASSERT_NE(m, nullptr);
+        EXPECT_LE(std::max<std::size_t>(m->subMeshes.size(), 1), c.slots);
+    }
+    EXPECT_EQ(bare.find("lamp")->subMeshes.size(), 2u);
+    EXPECT_TRUE(bare.modelErrors().empty());
+    std::filesystem::remove_all(empty);
+}
