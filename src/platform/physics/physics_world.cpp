@@ -197,6 +197,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     bool notifySide(EventKind kind, Collider& self, GameObject* selfBody, Collider& other,
                     const QueuedEvent* contact, bool selfIsB);
     bool notifyStay(Collider& self, Collider& other); // notifySide for a stay, the hot one
+    bool walkStay(Collider& self, Collider& other, GameObject* body, bool onBody, std::size_t from);
+    static void gatherStayReceivers(Collider& self);
     bool deliverEnter(Collider& a, Collider& b, bool trigger, const QueuedEvent* contact);
     bool deliverExit(Collider& a, GameObject* bodyA, bool enteredA, Collider& b, GameObject* bodyB,
                      bool enteredB, bool trigger, const QueuedEvent* contact);
@@ -304,9 +306,9 @@ b2Vec2 velocityOf(const RigidBody* rb) {
 // collider and body are skipped: their handlers are final no-ops.
 template <class Call>
 bool notifyObject(GameObject& object, const Behaviour* collider, const Behaviour* body, Call& call,
-                  const std::uint64_t& unloads) {
+                  const std::uint64_t& unloads, std::size_t from = 0) {
     const std::uint64_t seen = unloads;
-    for (std::size_t i = 0;; ++i) {
+    for (std::size_t i = from;; ++i) {
         const auto& behaviours = object.behaviours();
         if (i >= behaviours.size()) return true;
         Behaviour& b = *behaviours[i];
@@ -314,6 +316,12 @@ bool notifyObject(GameObject& object, const Behaviour* collider, const Behaviour
         call(b);
         if (unloads != seen) return false;
     }
+}
+
+// Whether b is one the stay walk (notifyObject) calls and that does something with it.
+bool staysReach(const Behaviour& b, const Behaviour* collider, const Behaviour* body) {
+    return &b != collider && &b != body && b.isActiveAndEnabled() && !b.destroyed() &&
+           b.hearsTriggerStay();
 }
 
 } // namespace
@@ -365,12 +373,58 @@ bool PhysicsWorld::Impl::notifySide(EventKind kind, Collider& self, GameObject* 
            (!body || notifyObject(*body, &self, self.rigidbody_, call, unloads));
 }
 
-bool PhysicsWorld::Impl::notifyStay(Collider& self, Collider& other) {
+// The walk of notifySide for a stay, from `from` in the own object's behaviours (or, with
+// `onBody`, in the body object's), for receivers that a handler's change made stale.
+bool PhysicsWorld::Impl::walkStay(Collider& self, Collider& other, GameObject* body, bool onBody,
+                                  std::size_t from) {
+    GameObject& own = self.gameObject();
+    auto call = [&](Behaviour& b) { b.onTriggerStay(other); };
+    if (!onBody && !notifyObject(own, &self, self.rigidbody_, call, unloads, from)) return false;
+    return !body || body == &own ||
+           notifyObject(*body, &self, self.rigidbody_, call, unloads, onBody ? from : 0);
+}
+
+void PhysicsWorld::Impl::gatherStayReceivers(Collider& self) {
+    self.stayVersion_ = Behaviour::receiversVersion();
+    self.stayReceiverCount_ = 0;
+    self.stayOverflow_ = false;
     GameObject& own = self.gameObject();
     GameObject* body = bodyObjectOf(self);
-    auto call = [&](Behaviour& b) { b.onTriggerStay(other); };
-    return notifyObject(own, &self, self.rigidbody_, call, unloads) &&
-           (!body || body == &own || notifyObject(*body, &self, self.rigidbody_, call, unloads));
+    self.stayBody_ = body;
+    auto gather = [&](GameObject& object, bool onBody) {
+        const auto& behaviours = object.behaviours();
+        for (std::size_t i = 0; i < behaviours.size(); ++i) {
+            Behaviour& b = *behaviours[i];
+            if (!staysReach(b, &self, self.rigidbody_)) continue;
+            if (self.stayReceiverCount_ == Collider::kStayReceivers) {
+                self.stayOverflow_ = true;
+                return;
+            }
+            self.stayReceivers_[self.stayReceiverCount_++] = {&b, std::uint32_t(i), onBody};
+        }
+    };
+    gather(own, false);
+    if (body && body != &own && !self.stayOverflow_) gather(*body, true);
+}
+
+// The hot one: a stay reaches the receivers gathered when nothing has changed since, which
+// are exactly those the walk would call to some effect (the others' handlers are empty).
+// A handler that changes anything sends the rest of the side to the walk, from just after
+// itself, as the walk would have gone on.
+bool PhysicsWorld::Impl::notifyStay(Collider& self, Collider& other) {
+    if (self.stayVersion_ != Behaviour::receiversVersion()) gatherStayReceivers(self);
+    GameObject* body = self.stayBody_; // rigidbody_ has not changed since (it moves the version)
+    if (self.stayOverflow_) return walkStay(self, other, body, false, 0);
+    const std::uint64_t seen = unloads;
+    const std::uint64_t version = self.stayVersion_;
+    for (int k = 0; k < self.stayReceiverCount_; ++k) {
+        const Collider::StayReceiver r = self.stayReceivers_[k];
+        r.behaviour->onTriggerStay(other);
+        if (unloads != seen) return false;
+        if (Behaviour::receiversVersion() != version)
+            return walkStay(self, other, body, r.onBody, r.index + 1);
+    }
+    return true;
 }
 
 bool PhysicsWorld::Impl::deliverEnter(Collider& a, Collider& b, bool trigger,
@@ -634,6 +688,7 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
     if (!box.usable) {
         refuseBox(c, box);
         c.rigidbody_ = nullptr;
+        Behaviour::receiversChanged(); // stays reach the body's object through it
         c.syncedVersion_ = c.transform().hierarchyVersion();
         c.root_ = !c.gameObject().parent();
         watch(c);
@@ -654,6 +709,7 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
                        box.angle - body->GetAngle());
         c.fixture_ = body->CreateFixture(&fd);
         c.rigidbody_ = rb;
+        Behaviour::receiversChanged(); // stays reach the body's object through it
         rb->colliders_.push_back(&c);
         applyMass(*rb);
         body->SetAwake(true);
@@ -667,6 +723,7 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
         c.staticBody_ = b2.CreateBody(&bd);
         c.fixture_ = c.staticBody_->CreateFixture(&fd);
         c.rigidbody_ = nullptr;
+        Behaviour::receiversChanged(); // stays reach the body's object through it
         c.syncedVersion_ = c.transform().hierarchyVersion();
     }
     layoutChanged(c.trigger_);
@@ -726,6 +783,7 @@ void PhysicsWorld::Impl::dropFixture(Collider& c, Notify how) {
     const Handle<Collider> hc(&c);
     endPairs(c, how);
     if (hc) c.rigidbody_ = nullptr;
+    Behaviour::receiversChanged(); // stays reach the body's object through it
 }
 
 void PhysicsWorld::Impl::dropBody(RigidBody& rb, Notify how) {
