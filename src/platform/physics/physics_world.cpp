@@ -143,6 +143,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
         b2.SetContactListener(this);
         events.reserve(256); // room for a busy step, so that steps do not allocate
         stays.reserve(512);
+        stayPlan.reserve(1024);
         // Colliders and bodies switched on in play are marked and watched without allocating.
         dirtyColliders.reserve(1024);
         dirtyBodies.reserve(256);
@@ -154,14 +155,29 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     b2World b2;
     int muted = 0; // > 0 while the world itself destroys contacts: it has ended their pairs
     std::vector<QueuedEvent> events;
-    std::vector<StayPair> stays;
+    std::vector<StayPair> stays; // kept with the plan: it tells a changed step where to go on
+    // The plan (see Delivery): one call per receiver, and what it assumes.
+    struct StayCall {
+        Behaviour* receiver;
+        Collider* other;
+        std::uint32_t pair; // in stays
+        std::uint8_t side;  // 0: the pair's a, 1: its b
+        std::uint8_t slot;  // in that side's gathered receivers
+    };
+    std::vector<StayCall> stayPlan;
+    bool planKept = false;
+    std::uint64_t planVersion = 0, planEnds = 0, planFixtures = 0, planUnloads = 0;
+    std::uint64_t fixtureChanges = 0; // fixtures built, moved, reshaped or taken away
     std::vector<DeferredExit> deferred;
     std::vector<KinematicPair> kinematicPairs;
     std::uint32_t kinematicStamp = 0;
     // Changes to the fixtures a kinematic pair can take in (built, moved, reshaped or taken
     // away), solid [0] and trigger [1]: a kinematic collider queries again after one.
     std::uint64_t layout[2] = {0, 0};
-    void layoutChanged(bool trigger) { ++layout[trigger ? 1 : 0]; }
+    void layoutChanged(bool trigger) {
+        ++layout[trigger ? 1 : 0];
+        ++fixtureChanges;
+    }
     Collider* querying = nullptr;
     bool gathering = false;                // the query collects `querying`'s candidates (see below)
     std::uint64_t unloads = 0;             // scene unloads seen; a change ends every delivery loop
@@ -172,7 +188,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     int kinematicBodies = 0;        // built bodies of kinematic type
 
     struct Mute {
-        explicit Mute(Impl& i) : impl(i) { ++impl.muted; }
+        explicit Mute(Impl& i) : impl(i) {
+            ++impl.muted;
+            ++impl.fixtureChanges; // contacts go unheard
+        }
         ~Mute() { --impl.muted; }
         Impl& impl;
     };
@@ -197,6 +216,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     bool notifySide(EventKind kind, Collider& self, GameObject* selfBody, Collider& other,
                     const QueuedEvent* contact, bool selfIsB);
     bool notifyStay(Collider& self, Collider& other); // notifySide for a stay, the hot one
+    bool stayFrom(Collider& self, Collider& other, int k);
+    bool stayLoop(std::size_t from);
+    bool planHolds() const;
+    void makePlan();
+    void runPlan();
     bool walkStay(Collider& self, Collider& other, GameObject* body, bool onBody, std::size_t from);
     static void gatherStayReceivers(Collider& self);
     bool deliverEnter(Collider& a, Collider& b, bool trigger, const QueuedEvent* contact);
@@ -413,18 +437,98 @@ void PhysicsWorld::Impl::gatherStayReceivers(Collider& self) {
 // itself, as the walk would have gone on.
 bool PhysicsWorld::Impl::notifyStay(Collider& self, Collider& other) {
     if (self.stayVersion_ != Behaviour::receiversVersion()) gatherStayReceivers(self);
-    GameObject* body = self.stayBody_; // rigidbody_ has not changed since (it moves the version)
-    if (self.stayOverflow_) return walkStay(self, other, body, false, 0);
+    // rigidbody_ has not changed since the gathering (a change moves the version).
+    if (self.stayOverflow_) return walkStay(self, other, self.stayBody_, false, 0);
+    return stayFrom(self, other, 0);
+}
+
+// The gathered receivers of a side from the k-th on.
+bool PhysicsWorld::Impl::stayFrom(Collider& self, Collider& other, int k) {
     const std::uint64_t seen = unloads;
     const std::uint64_t version = self.stayVersion_;
-    for (int k = 0; k < self.stayReceiverCount_; ++k) {
+    for (; k < self.stayReceiverCount_; ++k) {
         const Collider::StayReceiver r = self.stayReceivers_[k];
         r.behaviour->onTriggerStay(other);
         if (unloads != seen) return false;
         if (Behaviour::receiversVersion() != version)
-            return walkStay(self, other, body, r.onBody, r.index + 1);
+            return walkStay(self, other, self.stayBody_, r.onBody, r.index + 1);
     }
     return true;
+}
+
+// The stays of the pairs from `from` on; false when a handler unloaded the scene.
+bool PhysicsWorld::Impl::stayLoop(std::size_t from) {
+    for (std::size_t i = from; i < stays.size(); ++i) {
+        Collider* a = stays[i].a;
+        Collider* b = stays[i].b;
+        if (!touching(*a, *b)) continue;
+        const std::uint64_t ends = pairEnds;
+        if (!notifyStay(*a, *b)) return false;
+        if (pairEnds != ends && !touching(*a, *b)) continue; // a handler ended the pair
+        if (!notifyStay(*b, *a)) return false;
+    }
+    return true;
+}
+
+// The plan: the stay calls of a step through which nothing changed, as that step made
+// them. A later step makes the same calls in the same order while no contact began or
+// ended (Box2D's touching contacts keep their order), no fixture was built, moved or taken
+// away, no pair ended and no receiver changed; it then makes them without walking Box2D's
+// contacts or the colliders.
+bool PhysicsWorld::Impl::planHolds() const {
+    return planKept && events.empty() && planVersion == Behaviour::receiversVersion() &&
+           planEnds == pairEnds && planFixtures == fixtureChanges && planUnloads == unloads;
+}
+
+void PhysicsWorld::Impl::makePlan() {
+    planKept = false;
+    stayPlan.clear();
+    for (std::size_t i = 0; i < stays.size(); ++i) {
+        Collider& a = *stays[i].a;
+        Collider& b = *stays[i].b;
+        if (!touching(a, b)) continue;
+        for (Collider* self : {&a, &b}) {
+            if (self->stayVersion_ != Behaviour::receiversVersion()) gatherStayReceivers(*self);
+            if (self->stayOverflow_) return;
+            Collider* other = self == &a ? &b : &a;
+            for (int k = 0; k < self->stayReceiverCount_; ++k)
+                stayPlan.push_back({self->stayReceivers_[k].behaviour, other, std::uint32_t(i),
+                                    std::uint8_t(self == &b), std::uint8_t(k)});
+        }
+    }
+    planKept = true;
+    planVersion = Behaviour::receiversVersion();
+    planEnds = pairEnds;
+    planFixtures = fixtureChanges;
+    planUnloads = unloads;
+}
+
+void PhysicsWorld::Impl::runPlan() {
+    const std::uint64_t seen = unloads, version = planVersion, ends = pairEnds;
+    const std::uint64_t fixtures = fixtureChanges;
+    for (std::size_t n = 0; n < stayPlan.size(); ++n) {
+        const StayCall c = stayPlan[n];
+        c.receiver->onTriggerStay(*c.other);
+        if (unloads != seen) return;
+        if (Behaviour::receiversVersion() == version && pairEnds == ends &&
+            fixtureChanges == fixtures)
+            continue;
+        // A handler changed something: the rest goes as dispatch would have gone on.
+        planKept = false;
+        Collider& a = *stays[c.pair].a;
+        Collider& b = *stays[c.pair].b;
+        Collider& self = c.side ? b : a;
+        Collider& other = c.side ? a : b;
+        const Collider::StayReceiver r = self.stayReceivers_[c.slot];
+        const bool alive = Behaviour::receiversVersion() != self.stayVersion_
+                               ? walkStay(self, other, self.stayBody_, r.onBody, r.index + 1)
+                               : stayFrom(self, other, c.slot + 1);
+        if (!alive) return;
+        if (!c.side && !(pairEnds != ends && !touching(a, b)) && !notifyStay(b, a)) return;
+        if (!stayLoop(c.pair + 1)) return;
+        stays.clear();
+        return;
+    }
 }
 
 bool PhysicsWorld::Impl::deliverEnter(Collider& a, Collider& b, bool trigger,
@@ -519,16 +623,13 @@ void PhysicsWorld::Impl::dispatch() {
     }
     events.clear();
 
-    for (std::size_t i = 0; i < stays.size(); ++i) {
-        Collider* a = stays[i].a;
-        Collider* b = stays[i].b;
-        if (!touching(*a, *b)) continue;
-        const std::uint64_t ends = pairEnds;
-        if (!notifyStay(*a, *b)) return;
-        if (pairEnds != ends && !touching(*a, *b)) continue; // a handler ended the pair
-        if (!notifyStay(*b, *a)) return;
-    }
-    stays.clear();
+    const std::uint64_t version = Behaviour::receiversVersion(), ends = pairEnds;
+    const std::uint64_t fixtures = fixtureChanges;
+    if (!stayLoop(0)) return;
+    // Nothing changed through the stays: the next steps may repeat them (see the plan).
+    if (version == Behaviour::receiversVersion() && ends == pairEnds && fixtures == fixtureChanges)
+        makePlan();
+    if (!planKept) stays.clear();
 }
 
 // ---------------------------------------------------------------- [SECTION] Building
@@ -1323,6 +1424,7 @@ void PhysicsWorld::Impl::writeBack() {
 }
 
 void PhysicsWorld::Impl::collectStays() {
+    stays.clear();
     for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
         b2Fixture* fa = c->GetFixtureA();
@@ -1383,8 +1485,13 @@ void PhysicsWorld::physicsStep(float dt) {
     w.b2.Step(dt, def_.velocityIterations, def_.positionIterations);
 
     w.writeBack();
-    w.collectStays();
-    w.dispatch();
+    if (w.planHolds()) {
+        w.runPlan();
+    } else {
+        w.planKept = false;
+        w.collectStays();
+        w.dispatch();
+    }
     stepping_ = false;
 }
 
@@ -1394,6 +1501,7 @@ void PhysicsWorld::sceneUnloading(Scene& scene) {
     ++impl_->unloads;
     impl_->events.clear();
     impl_->stays.clear();
+    impl_->planKept = false;
     impl_->deferred.clear();
     for (std::size_t i = colliders_.size(); i-- > 0;)
         if (i < colliders_.size() && colliders_[i]->gameObject().scene() == &scene)

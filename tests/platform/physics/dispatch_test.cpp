@@ -117,22 +117,30 @@ TEST_F(Dispatch, AStayHandlerChangingWhoListensOnItsObjectTakesEffectInTheSameSt
             if (act) c.act(gate);
             act = false;
         };
-        // The gate's stays since the last call, by listener; the car hears one each step.
+        // The gate's stays since the last call, by listener, and the car's.
+        int car = 0;
         auto gateStays = [&] {
             std::string out;
             for (const std::string& l : j.lines)
                 if (l.find(":stay:Car") != std::string::npos)
                     out += (out.empty() ? "" : " ") + l.substr(0, l.find(':'));
+            car = j.count("Car:stay:Gate");
             j.clear();
             return out;
         };
+        const bool stays = std::string(c.after) != "";
         step(1);
         EXPECT_EQ(gateStays(), "First Second Third");
+        EXPECT_EQ(car, 1);
         act = true;
         step(1);
         EXPECT_EQ(gateStays(), c.acting);
-        step(1);
-        EXPECT_EQ(gateStays(), c.after);
+        if (stays) EXPECT_EQ(car, 1); // else it depends on which side Box2D puts first
+        for (int i = 0; i < 2; ++i) {
+            step(1);
+            EXPECT_EQ(gateStays(), c.after);
+            EXPECT_EQ(car, stays ? 1 : 0);
+        }
     }
 }
 
