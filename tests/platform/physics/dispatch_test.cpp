@@ -135,7 +135,9 @@ TEST_F(Dispatch, AStayHandlerChangingWhoListensOnItsObjectTakesEffectInTheSameSt
         act = true;
         step(1);
         EXPECT_EQ(gateStays(), c.acting);
-        if (stays) EXPECT_EQ(car, 1); // else it depends on which side Box2D puts first
+        if (stays) { // else it depends on which side Box2D puts first
+            EXPECT_EQ(car, 1);
+        }
         for (int i = 0; i < 2; ++i) {
             step(1);
             EXPECT_EQ(gateStays(), c.after);
