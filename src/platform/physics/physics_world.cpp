@@ -148,6 +148,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
         dirtyColliders.reserve(1024);
         dirtyBodies.reserve(256);
         synced.reserve(256);
+        asleep.reserve(256);
     }
     ~Impl() override { b2.SetContactListener(nullptr); }
 
@@ -185,7 +186,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     std::vector<Collider*> dirtyColliders; // to sync at the next step (Watches)
     std::vector<RigidBody*> dirtyBodies;
     std::vector<RigidBody*> synced; // bodies synced this step, whose teleport flag ends
-    int kinematicBodies = 0;        // built bodies of kinematic type
+    // By the bodies' index: each one's Box2D body, and whether it was asleep at the last
+    // write-back (and not synced since), read without touching the RigidBody.
+    struct Rest {
+        b2Body* body;
+        bool asleep;
+    };
+    std::vector<Rest> asleep;
+    int kinematicBodies = 0; // built bodies of kinematic type
 
     struct Mute {
         explicit Mute(Impl& i) : impl(i) {
@@ -900,6 +908,7 @@ void PhysicsWorld::Impl::dropBody(RigidBody& rb, Notify how) {
         kinematicBodies -= rb.body_->GetType() == b2_kinematicBody;
         b2.DestroyBody(rb.body_);
         rb.body_ = nullptr;
+        if (rb.world_ == &world) asleep[rb.index_] = {nullptr, false};
     }
     rb.pendingVelocity_ = {};
     rb.pendingAngular_ = 0;
@@ -1101,6 +1110,7 @@ void PhysicsWorld::Impl::keepTilt(RigidBody& rb, Quat rotation) {
 
 void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
     if (!rb.body_) buildBody(rb);
+    asleep[rb.index_] = {rb.body_, false}; // synced: the write-back looks at it
     b2Body* body = rb.body_;
     const b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
     if (body->GetType() != type) {
@@ -1389,9 +1399,13 @@ Quat headingOf(const b2Rot& q) {
 } // namespace
 
 void PhysicsWorld::Impl::writeBack() {
-    for (RigidBody* rb : world.bodies_) {
-        b2Body* body = rb->body_;
-        if (!body) continue;
+    for (std::size_t i = 0; i < world.bodies_.size(); ++i) {
+        // A body asleep since the last write-back, not synced since, still shows where it is.
+        const Rest rest = asleep[i];
+        b2Body* body = rest.body;
+        if (!body || (rest.asleep && !body->IsAwake())) continue;
+        RigidBody* rb = world.bodies_[i];
+        asleep[i].asleep = !body->IsAwake();
         if (rb->restoreVelocity_) {
             body->SetLinearVelocity({rb->restoreLinear_[0], rb->restoreLinear_[1]});
             body->SetAngularVelocity(rb->restoreAngular_);
@@ -1536,6 +1550,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     rb.world_ = this;
     rb.index_ = bodies_.size();
     bodies_.push_back(&rb);
+    impl_->asleep.push_back({rb.body_, false});
     Impl::markDirty(rb);
 }
 
@@ -1552,6 +1567,8 @@ void PhysicsWorld::removeBody(RigidBody& rb, bool notify) {
     impl_->forgetDirty(rb);
     RigidBody* last = bodies_.back();
     bodies_[rb.index_] = last;
+    impl_->asleep[rb.index_] = impl_->asleep.back();
+    impl_->asleep.pop_back();
     last->index_ = rb.index_;
     bodies_.pop_back();
     rb.world_ = nullptr;
