@@ -560,6 +560,7 @@ bool Engine::isLive(const GameObject& object) const {
 void Engine::computeActive(GameObject& object, bool parentActive) {
     const bool now = parentActive && object.activeSelf_ && !object.destroyPending_;
     const bool was = object.activeInHierarchy_;
+    if (was != now) Behaviour::receiversChanged();
     object.activeInHierarchy_ = now;
     if (was && !now)
         for (auto& b : object.behaviours_)
@@ -917,6 +918,7 @@ void Engine::destroy(Behaviour& behaviour) {
 void Engine::destroyBehaviourNow(Behaviour& b) {
     if (b.destroyPending_) return;
     ++freeEpoch_;
+    Behaviour::receiversChanged();
     unlist(b);
     b.destroyPending_ = true;
     if (b.enabledCalled_) {
@@ -937,6 +939,7 @@ void Engine::destroyNow(GameObject& object) {
     if (object.destroyPending_) return;
     ++freeEpoch_;
     ++passChanges_;
+    Behaviour::receiversChanged();
     // Callbacks first, children before parents' removal, then free the subtree.
     const std::size_t first = walk_.size();
     collectTree(object);

@@ -200,9 +200,11 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     engine_->objectActivated(*this);
 }
 
-void GameObject::attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t passes) {
+void GameObject::attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t passes, bool hearsStay) {
+    Behaviour::receiversChanged();
     behaviour->owner_ = this;
     behaviour->passes_ = passes;
+    behaviour->hearsStay_ = hearsStay;
     (void)behaviour->operations(); // its class's table is built now, not when first used in play
     Behaviour& b = *behaviour;
     behaviours_.push_back(std::move(behaviour));
@@ -227,6 +229,7 @@ Behaviour::Behaviour() {
 }
 
 Behaviour::~Behaviour() {
+    receiversChanged();
     ObjectRegistry::release(id_);
 }
 
@@ -237,6 +240,7 @@ const OperationTable& Behaviour::operations() const {
 void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    receiversChanged();
     if (owner_) owner_->engine_->behaviourEnabledChanged(*this);
 }
 

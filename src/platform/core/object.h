@@ -41,6 +41,10 @@ struct Collision;
 // private one) counts as an override.
 template <class T>
 constexpr std::uint8_t overriddenPasses();
+// Whether behaviour class T overrides onTriggerStay (a private override counts as one), so
+// that the physics world calls stays only on the behaviours that hear them.
+template <class T>
+constexpr bool overridesTriggerStay();
 
 // Position, rotation and scale relative to the parent.
 class Transform {
@@ -162,7 +166,7 @@ public:
     T& addComponent(A&&... args) {
         auto b = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *b;
-        attach(std::move(b), overriddenPasses<T>());
+        attach(std::move(b), overriddenPasses<T>(), overridesTriggerStay<T>());
         return ref;
     }
     template <class T>
@@ -206,7 +210,7 @@ private:
     friend class Behaviour;
     GameObject(Engine& engine, Scene* scene, std::string name);
 
-    void attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t passes);
+    void attach(std::unique_ptr<Behaviour> behaviour, std::uint8_t passes, bool hearsStay);
     void refreshActive(bool parentActive);
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
@@ -297,6 +301,15 @@ public:
     ObjectRegistry::Id registryId() const { return id_; }
     bool destroyed() const { return destroyPending_; }
 
+    // Whether its class overrides onTriggerStay (see overridesTriggerStay).
+    bool hearsTriggerStay() const { return hearsStay_; }
+    // A process-wide stamp that moves on every change to which behaviours an event can
+    // reach: one added, enabled, disabled or destroyed, an object activated, deactivated
+    // or destroyed. A system that keeps lists of receivers rebuilds them when it moves;
+    // one that changes what its own lists depend on moves it too (receiversChanged).
+    static std::uint64_t receiversVersion() { return receiversVersion_; }
+    static void receiversChanged() { ++receiversVersion_; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -312,7 +325,9 @@ private:
     std::uint8_t passes_ = 0; // overriddenPasses() of its class
     bool listed_ = false;     // in the engine's pass lists
     bool relistQueued_ = false;
+    bool hearsStay_ = true;
     ObjectRegistry::Id id_;
+    static inline std::uint64_t receiversVersion_ = 1;
 };
 
 template <class T>
@@ -326,6 +341,14 @@ constexpr std::uint8_t overriddenPasses() {
     if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), Default>; })
         passes |= 4;
     return passes;
+}
+
+template <class T>
+constexpr bool overridesTriggerStay() {
+    using Default = void (Behaviour::*)(Collider&);
+    return !requires {
+        requires std::is_same_v<decltype(&T::onTriggerStay), Default>;
+    };
 }
 
 } // namespace kb

@@ -64,9 +64,38 @@ private:
         bool entered; // this side received the enter, so it is owed the exit
     };
 
+    // The pairs of a side in the order they began (a taken one's place goes to the last):
+    // the first two inside the collider, where a stay finds them without another load,
+    // the rest in a list reserved up front.
+    class Touches {
+    public:
+        std::size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        void reserve(std::size_t n) { more_.reserve(n > kInline ? n - kInline : 0); }
+        Touch& operator[](std::size_t i) { return i < kInline ? inline_[i] : more_[i - kInline]; }
+        Touch& back() { return (*this)[count_ - 1]; }
+        void push_back(const Touch& t) {
+            if (count_ < kInline)
+                inline_[count_] = t;
+            else
+                more_.push_back(t);
+            ++count_;
+        }
+        void pop_back() {
+            if (count_ > kInline) more_.pop_back();
+            --count_;
+        }
+
+    private:
+        static constexpr std::size_t kInline = 2;
+        std::size_t count_ = 0;
+        Touch inline_[kInline]{};
+        std::vector<Touch> more_;
+    };
+
     Touch* touchOf(const Collider* other) {
-        for (Touch& t : touching_)
-            if (t.other == other) return &t;
+        for (std::size_t i = 0; i < touching_.size(); ++i)
+            if (touching_[i].other == other) return &touching_[i];
         return nullptr;
     }
     // Removes the pair from this side; false when it was not there.
@@ -86,7 +115,6 @@ private:
     PhysicsWorld* world_ = nullptr;   // set while registered with a world
     std::size_t index_ = 0;           // in the world's collider list
     b2Body* staticBody_ = nullptr;    // the own body of a static collider
-    std::vector<Touch> touching_;     // pairs in contact as far as the behaviours know
     std::vector<Transform*> watched_; // the transforms whose writes move the fixture
     Vec3 appliedScale_{};
     bool warnedNoWorld_ = false;
@@ -105,6 +133,22 @@ private:
     float kinematicReach_[4] = {0, 0, 0, 0}; // lower x, y, upper x, y in Box2D's plane
     std::vector<b2Fixture*> candidates_;
     bool dirty_ = false; // in the world's list of colliders to sync at the next step
+    // The behaviours a stay on this side reaches (active, enabled, hearing stays, on the
+    // object and then on the body's object), as of Behaviour::receiversVersion()
+    // stayVersion_; more than fit, and the world walks the objects instead. Kept beside
+    // touching_, which every stay reads first.
+    struct StayReceiver {
+        Behaviour* behaviour;
+        std::uint32_t index; // in its object's behaviours()
+        bool onBody;         // on the rigid body's object (not the collider's own)
+    };
+    static constexpr int kStayReceivers = 4;
+    std::uint64_t stayVersion_ = 0; // 0: never gathered
+    std::uint8_t stayReceiverCount_ = 0;
+    bool stayOverflow_ = false;
+    Touches touching_;               // pairs in contact as far as the behaviours know
+    GameObject* stayBody_ = nullptr; // the rigid body's object when gathered (or null)
+    StayReceiver stayReceivers_[kStayReceivers]{};
     // The box and trigger flag as set, and as the world built them.
     bool trigger_ = false;
     bool appliedTrigger_ = false;

@@ -143,10 +143,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
         b2.SetContactListener(this);
         events.reserve(256); // room for a busy step, so that steps do not allocate
         stays.reserve(512);
+        stayPlan.reserve(1024);
         // Colliders and bodies switched on in play are marked and watched without allocating.
         dirtyColliders.reserve(1024);
         dirtyBodies.reserve(256);
         synced.reserve(256);
+        asleep.reserve(256);
     }
     ~Impl() override { b2.SetContactListener(nullptr); }
 
@@ -154,14 +156,29 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     b2World b2;
     int muted = 0; // > 0 while the world itself destroys contacts: it has ended their pairs
     std::vector<QueuedEvent> events;
-    std::vector<StayPair> stays;
+    std::vector<StayPair> stays; // kept with the plan: it tells a changed step where to go on
+    // The plan (see Delivery): one call per receiver, and what it assumes.
+    struct StayCall {
+        Behaviour* receiver;
+        Collider* other;
+        std::uint32_t pair; // in stays
+        std::uint8_t side;  // 0: the pair's a, 1: its b
+        std::uint8_t slot;  // in that side's gathered receivers
+    };
+    std::vector<StayCall> stayPlan;
+    bool planKept = false;
+    std::uint64_t planVersion = 0, planEnds = 0, planFixtures = 0, planUnloads = 0;
+    std::uint64_t fixtureChanges = 0; // fixtures built, moved, reshaped or taken away
     std::vector<DeferredExit> deferred;
     std::vector<KinematicPair> kinematicPairs;
     std::uint32_t kinematicStamp = 0;
     // Changes to the fixtures a kinematic pair can take in (built, moved, reshaped or taken
     // away), solid [0] and trigger [1]: a kinematic collider queries again after one.
     std::uint64_t layout[2] = {0, 0};
-    void layoutChanged(bool trigger) { ++layout[trigger ? 1 : 0]; }
+    void layoutChanged(bool trigger) {
+        ++layout[trigger ? 1 : 0];
+        ++fixtureChanges;
+    }
     Collider* querying = nullptr;
     bool gathering = false;                // the query collects `querying`'s candidates (see below)
     std::uint64_t unloads = 0;             // scene unloads seen; a change ends every delivery loop
@@ -169,10 +186,20 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     std::vector<Collider*> dirtyColliders; // to sync at the next step (Watches)
     std::vector<RigidBody*> dirtyBodies;
     std::vector<RigidBody*> synced; // bodies synced this step, whose teleport flag ends
-    int kinematicBodies = 0;        // built bodies of kinematic type
+    // By the bodies' index: each one's Box2D body, and whether it was asleep at the last
+    // write-back (and not synced since), read without touching the RigidBody.
+    struct Rest {
+        b2Body* body;
+        bool asleep;
+    };
+    std::vector<Rest> asleep;
+    int kinematicBodies = 0; // built bodies of kinematic type
 
     struct Mute {
-        explicit Mute(Impl& i) : impl(i) { ++impl.muted; }
+        explicit Mute(Impl& i) : impl(i) {
+            ++impl.muted;
+            ++impl.fixtureChanges; // contacts go unheard
+        }
         ~Mute() { --impl.muted; }
         Impl& impl;
     };
@@ -197,6 +224,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2QueryCallback {
     bool notifySide(EventKind kind, Collider& self, GameObject* selfBody, Collider& other,
                     const QueuedEvent* contact, bool selfIsB);
     bool notifyStay(Collider& self, Collider& other); // notifySide for a stay, the hot one
+    bool stayFrom(Collider& self, Collider& other, int k);
+    bool stayLoop(std::size_t from);
+    bool planHolds() const;
+    void makePlan();
+    void runPlan();
+    bool walkStay(Collider& self, Collider& other, GameObject* body, bool onBody, std::size_t from);
+    static void gatherStayReceivers(Collider& self);
     bool deliverEnter(Collider& a, Collider& b, bool trigger, const QueuedEvent* contact);
     bool deliverExit(Collider& a, GameObject* bodyA, bool enteredA, Collider& b, GameObject* bodyB,
                      bool enteredB, bool trigger, const QueuedEvent* contact);
@@ -304,9 +338,9 @@ b2Vec2 velocityOf(const RigidBody* rb) {
 // collider and body are skipped: their handlers are final no-ops.
 template <class Call>
 bool notifyObject(GameObject& object, const Behaviour* collider, const Behaviour* body, Call& call,
-                  const std::uint64_t& unloads) {
+                  const std::uint64_t& unloads, std::size_t from = 0) {
     const std::uint64_t seen = unloads;
-    for (std::size_t i = 0;; ++i) {
+    for (std::size_t i = from;; ++i) {
         const auto& behaviours = object.behaviours();
         if (i >= behaviours.size()) return true;
         Behaviour& b = *behaviours[i];
@@ -314,6 +348,12 @@ bool notifyObject(GameObject& object, const Behaviour* collider, const Behaviour
         call(b);
         if (unloads != seen) return false;
     }
+}
+
+// Whether b is one the stay walk (notifyObject) calls and that does something with it.
+bool staysReach(const Behaviour& b, const Behaviour* collider, const Behaviour* body) {
+    return &b != collider && &b != body && b.isActiveAndEnabled() && !b.destroyed() &&
+           b.hearsTriggerStay();
 }
 
 } // namespace
@@ -365,12 +405,138 @@ bool PhysicsWorld::Impl::notifySide(EventKind kind, Collider& self, GameObject* 
            (!body || notifyObject(*body, &self, self.rigidbody_, call, unloads));
 }
 
-bool PhysicsWorld::Impl::notifyStay(Collider& self, Collider& other) {
+// The walk of notifySide for a stay, from `from` in the own object's behaviours (or, with
+// `onBody`, in the body object's), for receivers that a handler's change made stale.
+bool PhysicsWorld::Impl::walkStay(Collider& self, Collider& other, GameObject* body, bool onBody,
+                                  std::size_t from) {
+    GameObject& own = self.gameObject();
+    auto call = [&](Behaviour& b) { b.onTriggerStay(other); };
+    if (!onBody && !notifyObject(own, &self, self.rigidbody_, call, unloads, from)) return false;
+    return !body || body == &own ||
+           notifyObject(*body, &self, self.rigidbody_, call, unloads, onBody ? from : 0);
+}
+
+void PhysicsWorld::Impl::gatherStayReceivers(Collider& self) {
+    self.stayVersion_ = Behaviour::receiversVersion();
+    self.stayReceiverCount_ = 0;
+    self.stayOverflow_ = false;
     GameObject& own = self.gameObject();
     GameObject* body = bodyObjectOf(self);
-    auto call = [&](Behaviour& b) { b.onTriggerStay(other); };
-    return notifyObject(own, &self, self.rigidbody_, call, unloads) &&
-           (!body || body == &own || notifyObject(*body, &self, self.rigidbody_, call, unloads));
+    self.stayBody_ = body;
+    auto gather = [&](GameObject& object, bool onBody) {
+        const auto& behaviours = object.behaviours();
+        for (std::size_t i = 0; i < behaviours.size(); ++i) {
+            Behaviour& b = *behaviours[i];
+            if (!staysReach(b, &self, self.rigidbody_)) continue;
+            if (self.stayReceiverCount_ == Collider::kStayReceivers) {
+                self.stayOverflow_ = true;
+                return;
+            }
+            self.stayReceivers_[self.stayReceiverCount_++] = {&b, std::uint32_t(i), onBody};
+        }
+    };
+    gather(own, false);
+    if (body && body != &own && !self.stayOverflow_) gather(*body, true);
+}
+
+// The hot one: a stay reaches the receivers gathered when nothing has changed since, which
+// are exactly those the walk would call to some effect (the others' handlers are empty).
+// A handler that changes anything sends the rest of the side to the walk, from just after
+// itself, as the walk would have gone on.
+bool PhysicsWorld::Impl::notifyStay(Collider& self, Collider& other) {
+    if (self.stayVersion_ != Behaviour::receiversVersion()) gatherStayReceivers(self);
+    // rigidbody_ has not changed since the gathering (a change moves the version).
+    if (self.stayOverflow_) return walkStay(self, other, self.stayBody_, false, 0);
+    return stayFrom(self, other, 0);
+}
+
+// The gathered receivers of a side from the k-th on.
+bool PhysicsWorld::Impl::stayFrom(Collider& self, Collider& other, int k) {
+    const std::uint64_t seen = unloads;
+    const std::uint64_t version = self.stayVersion_;
+    for (; k < self.stayReceiverCount_; ++k) {
+        const Collider::StayReceiver r = self.stayReceivers_[k];
+        r.behaviour->onTriggerStay(other);
+        if (unloads != seen) return false;
+        if (Behaviour::receiversVersion() != version)
+            return walkStay(self, other, self.stayBody_, r.onBody, r.index + 1);
+    }
+    return true;
+}
+
+// The stays of the pairs from `from` on; false when a handler unloaded the scene.
+bool PhysicsWorld::Impl::stayLoop(std::size_t from) {
+    for (std::size_t i = from; i < stays.size(); ++i) {
+        Collider* a = stays[i].a;
+        Collider* b = stays[i].b;
+        if (!touching(*a, *b)) continue;
+        const std::uint64_t ends = pairEnds;
+        if (!notifyStay(*a, *b)) return false;
+        if (pairEnds != ends && !touching(*a, *b)) continue; // a handler ended the pair
+        if (!notifyStay(*b, *a)) return false;
+    }
+    return true;
+}
+
+// The plan: the stay calls of a step through which nothing changed, as that step made
+// them. A later step makes the same calls in the same order while no contact began or
+// ended (Box2D's touching contacts keep their order), no fixture was built, moved or taken
+// away, no pair ended and no receiver changed; it then makes them without walking Box2D's
+// contacts or the colliders.
+bool PhysicsWorld::Impl::planHolds() const {
+    return planKept && events.empty() && planVersion == Behaviour::receiversVersion() &&
+           planEnds == pairEnds && planFixtures == fixtureChanges && planUnloads == unloads;
+}
+
+void PhysicsWorld::Impl::makePlan() {
+    planKept = false;
+    stayPlan.clear();
+    for (std::size_t i = 0; i < stays.size(); ++i) {
+        Collider& a = *stays[i].a;
+        Collider& b = *stays[i].b;
+        if (!touching(a, b)) continue;
+        for (Collider* self : {&a, &b}) {
+            if (self->stayVersion_ != Behaviour::receiversVersion()) gatherStayReceivers(*self);
+            if (self->stayOverflow_) return;
+            Collider* other = self == &a ? &b : &a;
+            for (int k = 0; k < self->stayReceiverCount_; ++k)
+                stayPlan.push_back({self->stayReceivers_[k].behaviour, other, std::uint32_t(i),
+                                    std::uint8_t(self == &b), std::uint8_t(k)});
+        }
+    }
+    planKept = true;
+    planVersion = Behaviour::receiversVersion();
+    planEnds = pairEnds;
+    planFixtures = fixtureChanges;
+    planUnloads = unloads;
+}
+
+void PhysicsWorld::Impl::runPlan() {
+    const std::uint64_t seen = unloads, version = planVersion, ends = pairEnds;
+    const std::uint64_t fixtures = fixtureChanges;
+    for (std::size_t n = 0; n < stayPlan.size(); ++n) {
+        const StayCall c = stayPlan[n];
+        c.receiver->onTriggerStay(*c.other);
+        if (unloads != seen) return;
+        if (Behaviour::receiversVersion() == version && pairEnds == ends &&
+            fixtureChanges == fixtures)
+            continue;
+        // A handler changed something: the rest goes as dispatch would have gone on.
+        planKept = false;
+        Collider& a = *stays[c.pair].a;
+        Collider& b = *stays[c.pair].b;
+        Collider& self = c.side ? b : a;
+        Collider& other = c.side ? a : b;
+        const Collider::StayReceiver r = self.stayReceivers_[c.slot];
+        const bool alive = Behaviour::receiversVersion() != self.stayVersion_
+                               ? walkStay(self, other, self.stayBody_, r.onBody, r.index + 1)
+                               : stayFrom(self, other, c.slot + 1);
+        if (!alive) return;
+        if (!c.side && !(pairEnds != ends && !touching(a, b)) && !notifyStay(b, a)) return;
+        if (!stayLoop(c.pair + 1)) return;
+        stays.clear();
+        return;
+    }
 }
 
 bool PhysicsWorld::Impl::deliverEnter(Collider& a, Collider& b, bool trigger,
@@ -465,16 +631,13 @@ void PhysicsWorld::Impl::dispatch() {
     }
     events.clear();
 
-    for (std::size_t i = 0; i < stays.size(); ++i) {
-        Collider* a = stays[i].a;
-        Collider* b = stays[i].b;
-        if (!touching(*a, *b)) continue;
-        const std::uint64_t ends = pairEnds;
-        if (!notifyStay(*a, *b)) return;
-        if (pairEnds != ends && !touching(*a, *b)) continue; // a handler ended the pair
-        if (!notifyStay(*b, *a)) return;
-    }
-    stays.clear();
+    const std::uint64_t version = Behaviour::receiversVersion(), ends = pairEnds;
+    const std::uint64_t fixtures = fixtureChanges;
+    if (!stayLoop(0)) return;
+    // Nothing changed through the stays: the next steps may repeat them (see the plan).
+    if (version == Behaviour::receiversVersion() && ends == pairEnds && fixtures == fixtureChanges)
+        makePlan();
+    if (!planKept) stays.clear();
 }
 
 // ---------------------------------------------------------------- [SECTION] Building
@@ -634,6 +797,7 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
     if (!box.usable) {
         refuseBox(c, box);
         c.rigidbody_ = nullptr;
+        Behaviour::receiversChanged(); // stays reach the body's object through it
         c.syncedVersion_ = c.transform().hierarchyVersion();
         c.root_ = !c.gameObject().parent();
         watch(c);
@@ -654,6 +818,7 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
                        box.angle - body->GetAngle());
         c.fixture_ = body->CreateFixture(&fd);
         c.rigidbody_ = rb;
+        Behaviour::receiversChanged(); // stays reach the body's object through it
         rb->colliders_.push_back(&c);
         applyMass(*rb);
         body->SetAwake(true);
@@ -667,6 +832,7 @@ void PhysicsWorld::Impl::buildFixture(Collider& c) {
         c.staticBody_ = b2.CreateBody(&bd);
         c.fixture_ = c.staticBody_->CreateFixture(&fd);
         c.rigidbody_ = nullptr;
+        Behaviour::receiversChanged(); // stays reach the body's object through it
         c.syncedVersion_ = c.transform().hierarchyVersion();
     }
     layoutChanged(c.trigger_);
@@ -726,6 +892,7 @@ void PhysicsWorld::Impl::dropFixture(Collider& c, Notify how) {
     const Handle<Collider> hc(&c);
     endPairs(c, how);
     if (hc) c.rigidbody_ = nullptr;
+    Behaviour::receiversChanged(); // stays reach the body's object through it
 }
 
 void PhysicsWorld::Impl::dropBody(RigidBody& rb, Notify how) {
@@ -741,6 +908,7 @@ void PhysicsWorld::Impl::dropBody(RigidBody& rb, Notify how) {
         kinematicBodies -= rb.body_->GetType() == b2_kinematicBody;
         b2.DestroyBody(rb.body_);
         rb.body_ = nullptr;
+        if (rb.world_ == &world) asleep[rb.index_] = {nullptr, false};
     }
     rb.pendingVelocity_ = {};
     rb.pendingAngular_ = 0;
@@ -942,6 +1110,7 @@ void PhysicsWorld::Impl::keepTilt(RigidBody& rb, Quat rotation) {
 
 void PhysicsWorld::Impl::syncBody(RigidBody& rb, float dt) {
     if (!rb.body_) buildBody(rb);
+    asleep[rb.index_] = {rb.body_, false}; // synced: the write-back looks at it
     b2Body* body = rb.body_;
     const b2BodyType type = rb.isKinematic ? b2_kinematicBody : b2_dynamicBody;
     if (body->GetType() != type) {
@@ -1230,9 +1399,13 @@ Quat headingOf(const b2Rot& q) {
 } // namespace
 
 void PhysicsWorld::Impl::writeBack() {
-    for (RigidBody* rb : world.bodies_) {
-        b2Body* body = rb->body_;
-        if (!body) continue;
+    for (std::size_t i = 0; i < world.bodies_.size(); ++i) {
+        // A body asleep since the last write-back, not synced since, still shows where it is.
+        const Rest rest = asleep[i];
+        b2Body* body = rest.body;
+        if (!body || (rest.asleep && !body->IsAwake())) continue;
+        RigidBody* rb = world.bodies_[i];
+        asleep[i].asleep = !body->IsAwake();
         if (rb->restoreVelocity_) {
             body->SetLinearVelocity({rb->restoreLinear_[0], rb->restoreLinear_[1]});
             body->SetAngularVelocity(rb->restoreAngular_);
@@ -1265,6 +1438,7 @@ void PhysicsWorld::Impl::writeBack() {
 }
 
 void PhysicsWorld::Impl::collectStays() {
+    stays.clear();
     for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
         b2Fixture* fa = c->GetFixtureA();
@@ -1325,8 +1499,13 @@ void PhysicsWorld::physicsStep(float dt) {
     w.b2.Step(dt, def_.velocityIterations, def_.positionIterations);
 
     w.writeBack();
-    w.collectStays();
-    w.dispatch();
+    if (w.planHolds()) {
+        w.runPlan();
+    } else {
+        w.planKept = false;
+        w.collectStays();
+        w.dispatch();
+    }
     stepping_ = false;
 }
 
@@ -1336,6 +1515,7 @@ void PhysicsWorld::sceneUnloading(Scene& scene) {
     ++impl_->unloads;
     impl_->events.clear();
     impl_->stays.clear();
+    impl_->planKept = false;
     impl_->deferred.clear();
     for (std::size_t i = colliders_.size(); i-- > 0;)
         if (i < colliders_.size() && colliders_[i]->gameObject().scene() == &scene)
@@ -1370,6 +1550,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     rb.world_ = this;
     rb.index_ = bodies_.size();
     bodies_.push_back(&rb);
+    impl_->asleep.push_back({rb.body_, false});
     Impl::markDirty(rb);
 }
 
@@ -1386,6 +1567,8 @@ void PhysicsWorld::removeBody(RigidBody& rb, bool notify) {
     impl_->forgetDirty(rb);
     RigidBody* last = bodies_.back();
     bodies_[rb.index_] = last;
+    impl_->asleep[rb.index_] = impl_->asleep.back();
+    impl_->asleep.pop_back();
     last->index_ = rb.index_;
     bodies_.pop_back();
     rb.world_ = nullptr;

@@ -19,7 +19,10 @@
 //   2. one b2World::Step;
 //   3. writes the poses of moving bodies back to their transforms;
 //   4. delivers the events queued during the step: enter/exit in the order Box2D found
-//      them, then onTriggerStay for every touching trigger pair.
+//      them, then onTriggerStay for every touching trigger pair. A stay goes only to the
+//      behaviours whose class overrides onTriggerStay, from a list each collider keeps
+//      until Behaviour::receiversVersion() moves; a step on which no contact began or
+//      ended and nothing changed repeats the previous step's stay calls from a flat list.
 // The events of a step describe the overlaps at the start of that step, that is, the
 // poses after the previous one.
 //

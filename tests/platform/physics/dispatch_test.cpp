@@ -55,6 +55,97 @@ TEST_F(Dispatch, AHandlerEndingThePairBeforeTheOtherSideHearsOfItOwesThatSideNot
     EXPECT_EQ(j.count(":stay:"), 0);
 }
 
+// A stay listener whose handler may change who listens on its own object.
+class StayHook : public Behaviour {
+public:
+    StayHook(Journal& j, std::string label) : journal(&j), name(std::move(label)) {}
+    Journal* journal;
+    std::string name;
+    std::function<void(StayHook&)> onStay;
+    void onTriggerStay(Collider& other) override {
+        journal->add(name + ":stay:" + other.gameObject().name);
+        if (onStay) onStay(*this);
+    }
+};
+// One that hears no stays: a stay passes it by, whatever it does to the others.
+class Deaf : public Behaviour {};
+
+TEST_F(Dispatch, AStayHandlerChangingWhoListensOnItsObjectTakesEffectInTheSameStay) {
+    // The gate's behaviours: 0 its box, 1 First, 2 Deaf, 3 Second, 4 Third, 5 Spare (off).
+    // First acts once, on the second step; the gate's stays on that step and the next.
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& gate)> act;
+        const char* acting; // the step First acts on
+        const char* after;  // the step after it
+    };
+    const Case cases[] = {
+        {"switch off the next", [](GameObject& g) { g.behaviours()[3]->setEnabled(false); },
+         "First Third", "First Third"},
+        {"switch off the one before",
+         [](GameObject& g) {
+             g.behaviours()[1]->setEnabled(false);
+             g.behaviours()[1]->setEnabled(true);
+         },
+         "First Second Third", "First Second Third"},
+        {"add one", [&](GameObject& g) { g.addComponent<StayHook>(j, "Fourth"); },
+         "First Second Third Fourth", "First Second Third Fourth"},
+        {"switch on the spare", [](GameObject& g) { g.behaviours()[5]->setEnabled(true); },
+         "First Second Third Spare", "First Second Third Spare"},
+        {"switch off one that hears none",
+         [](GameObject& g) { g.behaviours()[2]->setEnabled(false); }, "First Second Third",
+         "First Second Third"},
+        {"deactivate the gate", [](GameObject& g) { g.setActive(false); }, "First", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load([&](Scene& s) {
+            GameObject& gate = s.createObject("Gate");
+            auto& box = gate.addComponent<BoxCollider>();
+            box.setSize({2, 1, 2});
+            box.setTrigger(true);
+            gate.addComponent<StayHook>(j, "First");
+            gate.addComponent<Deaf>();
+            gate.addComponent<StayHook>(j, "Second");
+            gate.addComponent<StayHook>(j, "Third");
+            gate.addComponent<StayHook>(j, "Spare").setEnabled(false);
+            makeBody(makeBox(s, j, "Car", {0, 0, 0}, {1, 1, 1}, false));
+        });
+        GameObject& gate = *engine.find("Gate");
+        bool act = false;
+        gate.getComponent<StayHook>()->onStay = [&](StayHook&) {
+            if (act) c.act(gate);
+            act = false;
+        };
+        // The gate's stays since the last call, by listener, and the car's.
+        int car = 0;
+        auto gateStays = [&] {
+            std::string out;
+            for (const std::string& l : j.lines)
+                if (l.find(":stay:Car") != std::string::npos)
+                    out += (out.empty() ? "" : " ") + l.substr(0, l.find(':'));
+            car = j.count("Car:stay:Gate");
+            j.clear();
+            return out;
+        };
+        const bool stays = std::string(c.after) != "";
+        step(1);
+        EXPECT_EQ(gateStays(), "First Second Third");
+        EXPECT_EQ(car, 1);
+        act = true;
+        step(1);
+        EXPECT_EQ(gateStays(), c.acting);
+        if (stays) { // else it depends on which side Box2D puts first
+            EXPECT_EQ(car, 1);
+        }
+        for (int i = 0; i < 2; ++i) {
+            step(1);
+            EXPECT_EQ(gateStays(), c.after);
+            EXPECT_EQ(car, stays ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(Dispatch, DestroyingDisablingAndMovingInsideHandlersIsSafe) {
     load([&](Scene& s) {
         makeBox(s, j, "Gate", {0, 0, 0}, {3, 1, 3}, true);
