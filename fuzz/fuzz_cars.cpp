@@ -1,0 +1,10 @@
+// The car list (data/cars.json).
+
+#include "data/car_data.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    kb::fuzz::quietLog();
+    (void)kb::parseCarFile(kb::fuzz::text(data, size), "cars.json");
+    return 0;
+}
