@@ -2,6 +2,8 @@
 
 #include "data/daily_reward_table.h"
 #include "fuzz_support.h"
+#define KB_FUZZ_JSON_MUTATOR
+#include "json_mutator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kb::fuzz::quietLog();

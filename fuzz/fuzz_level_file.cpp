@@ -4,6 +4,8 @@
 #include "data/level_check.h"
 #include "data/level_data.h"
 #include "fuzz_support.h"
+#define KB_FUZZ_JSON_MUTATOR
+#include "json_mutator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kb::fuzz::quietLog();

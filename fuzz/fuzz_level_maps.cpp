@@ -3,6 +3,8 @@
 
 #include "data/level_catalogue.h"
 #include "fuzz_support.h"
+#define KB_FUZZ_JSON_MUTATOR
+#include "json_mutator.h"
 
 #include <vector>
 

@@ -9,6 +9,8 @@
 #include "data/car_data.h"
 #include "data/level_data.h"
 #include "fuzz_support.h"
+#define KB_FUZZ_JSON_MUTATOR
+#include "json_mutator.h"
 #include "prefs/prefs.h"
 #include "scenes/gameplay_scene.h"
 #include "state/keys.h"
