@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,17 +32,22 @@ inline void quietLog() {
 
 // A folder of this process's own under the system's temporary folder (/dev/shm when it
 // exists, so that the file readers' inputs stay in memory), made on first use and emptied
-// by the caller as it needs.
+// by the caller as it needs, removed at exit.
 inline const std::filesystem::path& scratchFolder() {
-    static const std::filesystem::path dir = [] {
+    // Never destroyed, so that the clean-up at exit can still name it.
+    static const std::filesystem::path* dir = [] {
         std::error_code ec;
         std::filesystem::path base = "/dev/shm";
         if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
-        std::filesystem::path d = base / ("kerbside-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
+        auto* d = new std::filesystem::path(base / ("kerbside-fuzz-" + std::to_string(::getpid())));
+        std::filesystem::create_directories(*d);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratchFolder(), ignored);
+        });
         return d;
     }();
-    return dir;
+    return *dir;
 }
 
 inline void writeFile(const std::filesystem::path& file, std::string_view bytes) {
