@@ -61,6 +61,7 @@ for t in "${targets[@]}"; do
     [[ -f "$f" ]] && cp -f "$f" "$work/corpus/"
   done <"$dir/fuzz/seeds_$t.txt"
   dict=$(head -1 "$dir/fuzz/dict_$t.txt")
+  touch "$work/started"
   status=0
   "$bin" "$work/corpus" -max_total_time="$seconds" -timeout=60 -max_len=65536 ${dict:+-dict="$dict"} \
     -print_final_stats=1 -artifact_prefix="$work/crashes/" >"$work/log" 2>&1 || status=$?
@@ -71,7 +72,7 @@ for t in "${targets[@]}"; do
   if ((status != 0)); then
     failed=1
     echo "fuzz.sh: $t failed (status $status); its log: $work/log" >&2
-    for c in "$work"/crashes/*; do [[ -f "$c" ]] && echo "fuzz.sh: crashing input: $c" >&2; done
+    find "$work/crashes" -type f -newer "$work/started" -exec echo "fuzz.sh: crashing input:" {} \; >&2
     grep -m 5 -E 'ERROR|runtime error|SUMMARY' "$work/log" >&2 || true
   fi
 done
