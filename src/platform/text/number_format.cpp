@@ -6,6 +6,7 @@
 #include "text/number_format.h"
 
 #include "core/log.h"
+#include "core/strings.h"
 
 #include <algorithm>
 #include <bit>
@@ -154,14 +155,23 @@ FormatSpec parseFormat(std::string_view format) {
         if (!rest.empty()) std::from_chars(rest.data(), rest.data() + rest.size(), parsed.decimals);
         return parsed;
     }
+    // Each unknown format is named once. The list is bounded, so that a caller that builds
+    // its format from changing text cannot grow it without end: after kNamedFormats it says
+    // so once and names no more (formats longer than kFormatShown count by their start).
+    constexpr std::size_t kNamedFormats = 64;
+    constexpr std::size_t kFormatShown = 40;
     static std::mutex mutex;
     static std::set<std::string, std::less<>> told;
     std::lock_guard lock(mutex);
-    if (told.find(format) == told.end()) {
-        told.emplace(format);
-        Log::warning("number format '" + std::string(format) +
+    const std::string_view key = format.substr(0, kFormatShown);
+    if (told.size() < kNamedFormats && told.find(key) == told.end()) {
+        told.emplace(key);
+        Log::warning("number format '" + escapeForLog(format, kFormatShown) +
                      "' is not one of the game's formats (\"\", F0-F99, N0-N99, \"0\"); "
                      "writing the default text");
+        if (told.size() == kNamedFormats)
+            Log::warning("number formats: " + std::to_string(kNamedFormats) +
+                         " unknown formats named; further ones are not named");
     }
     return {FormatSpec::Kind::Unknown, 0};
 }

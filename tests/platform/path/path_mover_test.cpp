@@ -56,7 +56,7 @@ const std::vector<Vec3> kLPath = {{0, 0, 0}, {3.05f, 0, 0}, {3.05f, 0, 2}};
 TEST_F(PathFixture, ArrivesAtEachPointWhenItsDistanceIsCoveredAndPassesTheCornerExactly) {
     load(kLPath, 9);
     mover->startMoving();
-    EXPECT_NEAR_VEC(position(), Vec3(0, 0, 0));
+    EXPECT_NEAR_VEC(position(), (Vec3{0, 0, 0}));
     EXPECT_NEAR(yaw(), 90, 0.01);
 
     float maxX = 0, maxZ = 0;
@@ -64,34 +64,34 @@ TEST_F(PathFixture, ArrivesAtEachPointWhenItsDistanceIsCoveredAndPassesTheCorner
         frames(1);
         maxX = std::max(maxX, position().x);
         maxZ = std::max(maxZ, position().z);
-        if (f == 20) EXPECT_NEAR_VEC(position(), Vec3(3.0f, 0, 0));
+        if (f == 20) EXPECT_NEAR_VEC(position(), (Vec3{3.0f, 0, 0}));
         if (f == 21) {
             // The 0.1 m left over at the corner went onto the second segment.
-            EXPECT_NEAR_VEC(position(), Vec3(3.05f, 0, 0.1f));
+            EXPECT_NEAR_VEC(position(), (Vec3{3.05f, 0, 0.1f}));
             EXPECT_NEAR(yaw(), 0, 0.01);
         }
     }
     EXPECT_LE(maxX, 3.05f + 1e-5f);
-    EXPECT_NEAR_VEC(position(), Vec3(3.05f, 0, 1.9f));
+    EXPECT_NEAR_VEC(position(), (Vec3{3.05f, 0, 1.9f}));
     EXPECT_TRUE(mover->isMoving());
     EXPECT_FALSE(mover->finished());
     EXPECT_EQ(finishedCalls, 0);
 
     frames(1); // frame 34 covers the last 0.1 m and would go 0.05 m further
-    EXPECT_NEAR_VEC(position(), Vec3(3.05f, 0, 2));
+    EXPECT_NEAR_VEC(position(), (Vec3{3.05f, 0, 2}));
     EXPECT_TRUE(mover->finished());
     EXPECT_FALSE(mover->isMoving());
     EXPECT_EQ(finishedCalls, 1);
     EXPECT_NEAR(mover->distanceTravelled(), 5.05f, kTol);
 
     frames(30);
-    EXPECT_NEAR_VEC(position(), Vec3(3.05f, 0, 2));
+    EXPECT_NEAR_VEC(position(), (Vec3{3.05f, 0, 2}));
     EXPECT_LE(std::max(maxZ, position().z), 2 + 1e-5f);
     EXPECT_EQ(finishedCalls, 1);
 
     // A finished run starts again from the first point.
     mover->startMoving();
-    EXPECT_NEAR_VEC(position(), Vec3(0, 0, 0));
+    EXPECT_NEAR_VEC(position(), (Vec3{0, 0, 0}));
     EXPECT_FALSE(mover->finished());
     EXPECT_EQ(mover->distanceTravelled(), 0);
 }
@@ -117,16 +117,16 @@ TEST_F(PathFixture, FollowsWorldPointsUnderAMovingRotatedParent) {
     ASSERT_TRUE(engine.loadSceneNow("Nested"));
     // World points: (10,0,5) -> (16,0,5) -> (16,0,-1).
     ASSERT_EQ(mover->points.size(), 3u);
-    EXPECT_NEAR_VEC(mover->points[2], Vec3(16, 0, -1));
+    EXPECT_NEAR_VEC(mover->points[2], (Vec3{16, 0, -1}));
     mover->startMoving();
-    EXPECT_NEAR_VEC(position(), Vec3(10, 0, 5));
+    EXPECT_NEAR_VEC(position(), (Vec3{10, 0, 5}));
     frames(30); // 3 m
-    EXPECT_NEAR_VEC(position(), Vec3(13, 0, 5));
+    EXPECT_NEAR_VEC(position(), (Vec3{13, 0, 5}));
     EXPECT_NEAR(yaw(), 90, 0.01);
     // Moving the parent does not carry the car off the path.
     engine.find("Rig")->transform.setPosition({50, 3, 50});
     frames(45); // 7.5 m: 1.5 m down the second segment
-    EXPECT_NEAR_VEC(position(), Vec3(16, 0, 3.5f));
+    EXPECT_NEAR_VEC(position(), (Vec3{16, 0, 3.5f}));
     EXPECT_NEAR(std::abs(yaw()), 180, 0.01);
 }
 
@@ -234,7 +234,7 @@ TEST_F(PathFixture, PauseForWithoutARunOnlyCallsOnEnd) {
     frames(30);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(mover->isMoving());
-    EXPECT_NEAR_VEC(position(), Vec3(100, 0, 100));
+    EXPECT_NEAR_VEC(position(), (Vec3{100, 0, 100}));
 }
 
 TEST_F(PathFixture, StopEndsTheRunWhereTheObjectIs) {
@@ -249,7 +249,7 @@ TEST_F(PathFixture, StopEndsTheRunWhereTheObjectIs) {
     EXPECT_FALSE(mover->finished());
     EXPECT_EQ(finishedCalls, 0);
     mover->startMoving(); // a new run from the first point
-    EXPECT_NEAR_VEC(position(), Vec3(0, 0, 0));
+    EXPECT_NEAR_VEC(position(), (Vec3{0, 0, 0}));
 }
 
 TEST_F(PathFixture, ChangeSpeedMidRunMovesTheArrival) {
@@ -283,10 +283,10 @@ TEST_F(PathFixture, LoopGoesOnFromTheLastPointToTheFirstAndNeverFinishes) {
     mover->loop = true;
     mover->startMoving();
     frames(150); // 15 m: on the closing side, 1 m before the first point
-    EXPECT_NEAR_VEC(position(), Vec3(0, 0, 1));
+    EXPECT_NEAR_VEC(position(), (Vec3{0, 0, 1}));
     EXPECT_NEAR(std::abs(yaw()), 180, 0.01);
     frames(20); // 17 m: 1 m into the second lap
-    EXPECT_NEAR_VEC(position(), Vec3(1, 0, 0));
+    EXPECT_NEAR_VEC(position(), (Vec3{1, 0, 0}));
     EXPECT_TRUE(mover->isMoving());
     EXPECT_FALSE(mover->finished());
     EXPECT_EQ(finishedCalls, 0);
@@ -294,7 +294,7 @@ TEST_F(PathFixture, LoopGoesOnFromTheLastPointToTheFirstAndNeverFinishes) {
     // A frame longer than many laps lands where the distance says.
     mover->changeSpeed(16 * 3 * 60 + 60); // three laps and 1 m in one frame
     frames(1);
-    EXPECT_NEAR_VEC(position(), Vec3(2, 0, 0));
+    EXPECT_NEAR_VEC(position(), (Vec3{2, 0, 0}));
 }
 
 TEST_F(PathFixture, PathsTooShortToFollowDoNothing) {
@@ -309,7 +309,7 @@ TEST_F(PathFixture, PathsTooShortToFollowDoNothing) {
         EXPECT_FALSE(mover->isMoving());
         EXPECT_FALSE(mover->finished());
         EXPECT_EQ(finishedCalls, 0);
-        EXPECT_NEAR_VEC(position(), Vec3(100, 0, 100));
+        EXPECT_NEAR_VEC(position(), (Vec3{100, 0, 100}));
     }
     EXPECT_TRUE(log.contains("0 path point(s)"));
     EXPECT_TRUE(log.contains("1 path point(s)"));
@@ -321,7 +321,7 @@ TEST_F(PathFixture, DegeneratePathsStaySafe) {
     mover->loop = true;
     mover->startMoving();
     frames(10);
-    EXPECT_NEAR_VEC(position(), Vec3(2, 0, 2));
+    EXPECT_NEAR_VEC(position(), (Vec3{2, 0, 2}));
 
     // A path emptied under a running mover ends the run with a warning.
     mover->setPath({{0, 0, 0}, {10, 0, 0}});

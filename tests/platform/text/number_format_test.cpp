@@ -145,6 +145,23 @@ TEST(NumberFormat, UnknownFormatWarnsOnceAndWritesTheDefaultText) {
     EXPECT_TRUE(log.contains("'X7'"));
 }
 
+// A caller that builds formats from changing text (the fuzzer ran out of memory on the list
+// of named formats before it was bounded) gets a few dozen warnings, then one that says so.
+TEST(NumberFormat, UnknownFormatsAreNamedUpToALimitThenNoMore) {
+    LogCapture log;
+    const std::string longFormat(100000, 'Q');
+    EXPECT_EQ(formatNumber(1.5, longFormat), "1.5");
+    for (int i = 0; i < 500; ++i)
+        EXPECT_EQ(formatNumber(1.5, "Z" + std::to_string(i)), "1.5");
+    EXPECT_LE(log.count(LogLevel::Warning), 65);
+    EXPECT_TRUE(log.contains("further ones are not named"));
+    EXPECT_TRUE(log.contains("'" + std::string(40, 'Q') + "...'"));
+    EXPECT_FALSE(log.contains(std::string(41, 'Q')));
+    const int before = log.count(LogLevel::Warning);
+    EXPECT_EQ(formatNumber(1.5, "Znew"), "1.5");
+    EXPECT_EQ(log.count(LogLevel::Warning), before);
+}
+
 TEST(NumberFormat, OutOfRangeDecimalsAreClampedWithAWarning) {
     LogCapture log;
     EXPECT_EQ(formatFixed(2.5, -1), "3");
