@@ -464,7 +464,9 @@ void dressEnvironment(Scene& s, GameObject& root, const EnvironmentSpec& env,
     std::map<std::string, std::vector<VolumeSpec>> byModel;
     for (const PropSpec& p : townProps(env, levelFootprints(levels)))
         byModel[p.model].push_back(p.volume);
-    for (auto& [model, places] : byModel) {
+    for (auto& entry : byModel) {
+        const std::string& model = entry.first;
+        const std::vector<VolumeSpec>& places = entry.second;
         for (std::size_t first = 0; first < places.size(); first += kPropsPerMesh) {
             const std::vector<VolumeSpec> chunk(
                 places.begin() + std::ptrdiff_t(first),
