@@ -16,9 +16,9 @@
 namespace {
 
 constexpr std::array<std::string_view, 12> kGameKeys{
-    "mainMenuAds", "pauseMenuAds",  "pauseRestartAds", "bannerAds",
-    "AdsSequence", "isRandomAds",   "randomAdsTime",   "isPrivacyPolicy",
-    "isDailyReward", "primaryStatus", "isCPEnabled",   "squareBannerAds"};
+    "mainMenuAds",   "pauseMenuAds",  "pauseRestartAds", "bannerAds",
+    "AdsSequence",   "isRandomAds",   "randomAdsTime",   "isPrivacyPolicy",
+    "isDailyReward", "primaryStatus", "isCPEnabled",     "squareBannerAds"};
 
 void readAll(const kb::RemoteConfig& remote, std::string_view key) {
     (void)remote.getInt(key, 7);
