@@ -6,7 +6,7 @@
 #include "app/script_runner.h"
 #include "app/state_hash.h"
 #include "app/window_loop.h"
-#include "audio/sdl_audio_backend.h"
+#include "audio/audio_module.h"
 #include "core/core.h"
 #include "data/settings.h"
 #include "garage/vehicle_selection.h"
@@ -123,7 +123,7 @@ int runApp(int argc, char** argv) {
         if (window && !options.mute) {
             SdlAudioBackend::Options sound;
             sound.sounds = soundCatalogue();
-            game.useAudio(std::make_unique<SdlAudioBackend>(sound));
+            game.useAudio(AudioModule::get().openSdlAudio(sound));
         }
         if (window && options.mute) Log::info("kerbside: --mute: no sound this run");
         if (!game.start()) return 2;
