@@ -3,7 +3,6 @@
 #include "app/game.h"
 #include "core/core.h"
 #include "physics/box_collider.h"
-#include "render/opengl_render_backend.h"
 #include "render/render_module.h"
 #include "render/scene_lighting.h"
 #include "ui/ui_system.h"
@@ -29,13 +28,10 @@ struct FrameFigures::Recorder : EngineSystem {
     explicit Recorder(Game& g) : game(g) { game.engine().addSystem(*this); }
     ~Recorder() override { game.engine().removeSystem(*this); }
 
-    OpenGlRenderBackend* gl() {
-        auto* renderer = dynamic_cast<GlRenderer*>(&game.renderer());
-        return renderer ? &renderer->gl() : nullptr;
-    }
+    GlRenderer* gl() { return dynamic_cast<GlRenderer*>(&game.renderer()); }
     void frameStart() override {
         began = std::chrono::steady_clock::now();
-        if (OpenGlRenderBackend* g = gl()) g->finishEachFrame = true;
+        if (GlRenderer* g = gl()) g->setFinishEachFrame(true);
     }
     void endOfFrame() override {
         const double total =
@@ -43,9 +39,10 @@ struct FrameFigures::Recorder : EngineSystem {
                 .count();
         double drawing = 0;
         int calls = 0;
-        if (OpenGlRenderBackend* g = gl()) {
-            drawing = g->lastFrame().cpuMilliseconds;
-            calls = g->lastFrame().drawCalls;
+        if (GlRenderer* g = gl()) {
+            const GlFrameFigures f = g->lastFrame();
+            drawing = f.cpuMilliseconds;
+            calls = f.drawCalls;
         }
         const double logic = std::max(total - drawing, 0.0);
         ++frames;

@@ -27,7 +27,10 @@ public:
         return gl_.screenshot(file, error);
     }
     bool canDraw() const override { return gl_.canDraw(); }
-    OpenGlRenderBackend& gl() override { return gl_; }
+    void setFinishEachFrame(bool finish) override { gl_.finishEachFrame = finish; }
+    GlFrameFigures lastFrame() const override {
+        return {gl_.lastFrame().cpuMilliseconds, gl_.lastFrame().drawCalls};
+    }
 
 protected:
     std::unique_ptr<Surface> surface_;

@@ -15,13 +15,21 @@
 
 namespace kb {
 
-class OpenGlRenderBackend;
 class UiSystem;
 
-// A GL renderer that owns the surface it draws into.
+// What a GL renderer tells of its last frame (the backend's FrameStats, in part).
+struct GlFrameFigures {
+    double cpuMilliseconds = 0;
+    int drawCalls = 0;
+};
+
+// A GL renderer that owns the surface it draws into. The executable reaches the GL
+// backend only through these calls: it holds none of the backend's code.
 class GlRenderer : public RenderBackend {
 public:
-    virtual OpenGlRenderBackend& gl() = 0;
+    // OpenGlRenderBackend::finishEachFrame.
+    virtual void setFinishEachFrame(bool finish) = 0;
+    virtual GlFrameFigures lastFrame() const = 0;
 };
 
 // A GL renderer drawing into the game's window, and the window's events.
