@@ -1,11 +1,13 @@
-# kerbside_module(NAME DEPS...): a static library kb_NAME from every .cpp in the
-# calling folder, include root src/, linked to DEPS. Our own libraries (kb_*) are linked
+# kerbside_module(NAME DEPS... [EXCLUDE GLOBS...]): a static library kb_NAME from every
+# .cpp in the calling folder but those matching GLOBS (which go into a program module,
+# core/program_module.h), include root src/, linked to DEPS. Our own libraries (kb_*) are linked
 # PUBLIC, so a module's headers may name the modules below it; third-party libraries
 # are linked PRIVATE, so their headers stay inside the module that uses them.
 function(kerbside_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE")
   set(public_deps)
   set(private_deps)
-  foreach(dep ${ARGN})
+  foreach(dep ${arg_UNPARSED_ARGUMENTS})
     if(dep MATCHES "^kb_")
       list(APPEND public_deps ${dep})
     else()
@@ -13,6 +15,12 @@ function(kerbside_module name)
     endif()
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(arg_EXCLUDE)
+    kerbside_glob(excluded ${arg_EXCLUDE})
+    if(excluded)
+      list(REMOVE_ITEM sources ${excluded})
+    endif()
+  endif()
   if(NOT sources)
     # A folder that holds only headers so far.
     add_library(kb_${name} INTERFACE)
@@ -23,6 +31,13 @@ function(kerbside_module name)
   add_library(kb_${name} STATIC ${sources})
   target_include_directories(kb_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform)
   target_link_libraries(kb_${name} PUBLIC ${public_deps} PRIVATE ${private_deps})
+endfunction()
+
+# kerbside_glob(VAR GLOBS...): the files of the calling folder matching GLOBS.
+function(kerbside_glob var)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE globs)
+  file(GLOB found CONFIGURE_DEPENDS ${globs})
+  set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
 # kerbside_test_dir(NAME DIR DEPS...): one GoogleTest binary test_NAME from every

@@ -6,7 +6,7 @@
 #include "app/script_runner.h"
 #include "app/state_hash.h"
 #include "app/window_loop.h"
-#include "audio/sdl_audio_backend.h"
+#include "audio/audio_module.h"
 #include "core/core.h"
 #include "data/settings.h"
 #include "garage/vehicle_selection.h"
@@ -123,9 +123,15 @@ int runApp(int argc, char** argv) {
         if (window && !options.mute) {
             SdlAudioBackend::Options sound;
             sound.sounds = soundCatalogue();
-            game.useAudio(std::make_unique<SdlAudioBackend>(sound));
+            game.useAudio(AudioModule::get().openSdlAudio(sound));
         }
         if (window && options.mute) Log::info("kerbside: --mute: no sound this run");
+        // A run that plays until stopped takes the stop from the moment it holds the save,
+        // so a stop during its start-up still ends it cleanly, committing the store.
+        if (!script) {
+            std::signal(SIGINT, onSignal);
+            std::signal(SIGTERM, onSignal);
+        }
         if (!game.start()) return 2;
         // One game per save: the first run's progress is its own. A window shows the notice
         // for a moment (or until it is closed); either way the run ends with status 1.
@@ -154,8 +160,6 @@ int runApp(int argc, char** argv) {
             return game.saveAtScriptEnd(std::cerr) ? 0 : 1;
         }
 
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
         // The garage's exit dialogue ends the run as the window's close button does.
         VehicleSelection::quitApplication = [] { stopRequested = true; };
         if (window) return window->run(stopRequested);

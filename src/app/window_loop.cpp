@@ -3,10 +3,8 @@
 #include "app/game.h"
 #include "core/core.h"
 #include "physics/box_collider.h"
-#include "render/egl_offscreen_surface.h"
-#include "render/opengl_render_backend.h"
+#include "render/render_module.h"
 #include "render/scene_lighting.h"
-#include "render/sdl_window_surface.h"
 #include "ui/ui_system.h"
 #include "vehicle/keyboard_driving.h"
 
@@ -20,26 +18,6 @@ namespace kb {
 
 namespace {
 
-// A GL renderer that owns its surface: the surface (and its context) is declared
-// first, so it goes after the backend that draws into it.
-class SurfaceRenderer : public RenderBackend {
-public:
-    SurfaceRenderer(std::unique_ptr<GlSurface> surface, UiSystem& ui)
-        : surface_(std::move(surface)), gl_(*surface_, &ui) {}
-    void drawFrame(const Scene& scene, const std::vector<GameObject*>& persistent) override {
-        gl_.drawFrame(scene, persistent);
-    }
-    bool screenshot(const std::filesystem::path& file, std::string& error) override {
-        return gl_.screenshot(file, error);
-    }
-    bool canDraw() const override { return gl_.canDraw(); }
-    OpenGlRenderBackend& gl() { return gl_; }
-
-private:
-    std::unique_ptr<GlSurface> surface_;
-    OpenGlRenderBackend gl_;
-};
-
 // Real frames can stall (a dragged window, a debugger); the game never steps more than
 // this at once, so physics does not jump.
 constexpr float kLongestFrame = 0.1f;
@@ -50,13 +28,10 @@ struct FrameFigures::Recorder : EngineSystem {
     explicit Recorder(Game& g) : game(g) { game.engine().addSystem(*this); }
     ~Recorder() override { game.engine().removeSystem(*this); }
 
-    OpenGlRenderBackend* gl() {
-        auto* surface = dynamic_cast<SurfaceRenderer*>(&game.renderer());
-        return surface ? &surface->gl() : nullptr;
-    }
+    GlRenderer* gl() { return dynamic_cast<GlRenderer*>(&game.renderer()); }
     void frameStart() override {
         began = std::chrono::steady_clock::now();
-        if (OpenGlRenderBackend* g = gl()) g->finishEachFrame = true;
+        if (GlRenderer* g = gl()) g->setFinishEachFrame(true);
     }
     void endOfFrame() override {
         const double total =
@@ -64,9 +39,10 @@ struct FrameFigures::Recorder : EngineSystem {
                 .count();
         double drawing = 0;
         int calls = 0;
-        if (OpenGlRenderBackend* g = gl()) {
-            drawing = g->lastFrame().cpuMilliseconds;
-            calls = g->lastFrame().drawCalls;
+        if (GlRenderer* g = gl()) {
+            const GlFrameFigures f = g->lastFrame();
+            drawing = f.cpuMilliseconds;
+            calls = f.drawCalls;
         }
         const double logic = std::max(total - drawing, 0.0);
         ++frames;
@@ -118,31 +94,21 @@ void previewNightLook(Scene& scene) {
 }
 
 bool useOffscreenRenderer(Game& game, int width, int height, std::string& error) {
-    auto surface = EglOffscreenSurface::create(width, height, error);
-    if (!surface) return false;
-    auto renderer = std::make_unique<SurfaceRenderer>(std::move(surface), game.ui());
-    if (!renderer->canDraw()) {
-        error = "the GL renderer could not start (see the log)";
-        return false;
-    }
+    auto renderer = RenderModule::get().openOffscreen(width, height, game.ui(), error);
+    if (!renderer) return false;
     game.useRenderer(std::move(renderer));
     return true;
 }
 
 bool WindowLoop::displayAvailable(std::string& error) {
-    return SdlWindowSurface::displayAvailable(error);
+    return RenderModule::get().displayAvailable(error);
 }
 
 std::unique_ptr<WindowLoop> WindowLoop::open(Game& game, int width, int height,
                                              std::string& error) {
-    auto surface = SdlWindowSurface::create("Kerbside", width, height, error);
-    if (!surface) return nullptr;
-    SdlWindowSurface& window = *surface;
-    auto renderer = std::make_unique<SurfaceRenderer>(std::move(surface), game.ui());
-    if (!renderer->canDraw()) {
-        error = "the GL renderer could not start in the window (see the log)";
-        return nullptr;
-    }
+    auto renderer = RenderModule::get().openWindow("Kerbside", width, height, game.ui(), error);
+    if (!renderer) return nullptr;
+    WindowRenderer& window = *renderer;
     game.useRenderer(std::move(renderer));
     std::unique_ptr<WindowLoop> loop(new WindowLoop(game, window));
     loop->syncScreenSize();

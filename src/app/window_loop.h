@@ -1,6 +1,7 @@
 #pragma once
 // The windowed edition's loop and the GL renderers of a run. A window run opens the
-// game's window (render/sdl_window_surface.h) with an OpenGL ES 3 context, gives the
+// game's window (render/render_module.h: the render module loads then) with an OpenGL
+// ES 3 context, gives the
 // game a GL renderer drawing into it, and runs frames in real time, handing the window's
 // events on: pointers to the UI, driving keys to the keyboard controls, typed text to
 // the focused input field. Closing the window commits the store and ends the run.
@@ -18,7 +19,7 @@ namespace kb {
 
 class Game;
 class Scene;
-class SdlWindowSurface;
+class WindowRenderer;
 
 // Frame figures of a run, printed when it is destroyed: game logic time per frame
 // (everything in a frame but drawing), drawing time and draw calls, from the GL
@@ -60,12 +61,12 @@ public:
     int run(const std::atomic<bool>& stop);
 
 private:
-    WindowLoop(Game& game, SdlWindowSurface& surface) : game_(game), surface_(surface) {}
+    WindowLoop(Game& game, WindowRenderer& surface) : game_(game), surface_(surface) {}
     void handleEvents(bool& quit);
     void syncScreenSize();
 
     Game& game_;
-    SdlWindowSurface& surface_; // owned by the game's renderer
+    WindowRenderer& surface_; // the game's renderer
     int width_ = 0, height_ = 0;
     std::vector<WindowEvent> events_; // kept so steady frames do not allocate
 };

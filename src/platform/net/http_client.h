@@ -1,7 +1,8 @@
 #pragma once
 // Asynchronous HTTP requests whose answers are delivered on the main loop.
 //
-// send() hands a request to one background worker thread that runs every transfer;
+// send() hands a request to one background worker thread that runs every transfer
+// (http_transport.h: libcurl, in a module loaded on the first request);
 // the answer waits there until the main thread calls poll(), which runs the callbacks
 // of finished transfers on the calling thread. So game code never sees another thread:
 // a callback runs inside poll() (NetSystem calls it at the start of each frame), never
@@ -17,21 +18,19 @@
 // Main thread only (send, cancel, poll, pending); the worker is private. Destroying the
 // client cancels every transfer in flight: no callback runs after the destructor.
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace kb {
+
+class HttpTransport;
 
 struct HttpRequest {
     std::string url{};
@@ -62,6 +61,13 @@ struct RequestId {
 // An address as a log line may show it: no user name or password, no query or fragment
 // (they may carry keys), no control characters, and not too long.
 std::string loggableUrl(std::string_view url);
+
+// A transfer's answer, waiting for HttpClient::poll() (http_transport.h).
+struct HttpFinished {
+    std::uint64_t id = 0;
+    HttpResponse response;
+    std::string what; // "GET https://host/path" for the log, query stripped
+};
 
 struct HttpClientSettings {
     std::size_t maxResponseBytes = 16u << 20; // larger answers fail with an error
@@ -104,43 +110,18 @@ public:
 
     const HttpClientSettings& settings() const { return settings_; }
 
-    struct Transfer; // one transfer in flight; defined and used only in the .cpp
-
 private:
-    struct Finished {
-        std::uint64_t id;
-        HttpResponse response;
-        std::string what; // "GET https://host/path" for the log, query stripped
-    };
-
     void refuse(std::uint64_t id, const HttpRequest& request, std::string reason);
-    void run(); // the worker's loop
-    void startTransfer(std::unique_ptr<Transfer> transfer);
-    void finishTransfers();
-    void dropTransfer(std::uint64_t id);
+    HttpTransport& transport(); // loads the module on first use
 
     const HttpClientSettings settings_;
     std::uint64_t nextId_ = 1;
     std::unordered_map<std::uint64_t, Callback> callbacks_; // main thread only
-    std::vector<Finished> refused_;                         // main thread only
-    std::vector<Finished> delivering_;                      // poll()'s scratch
+    std::vector<HttpFinished> refused_;                     // main thread only
+    std::vector<HttpFinished> delivering_;                  // poll()'s scratch
     bool polling_ = false;                                  // a callback's poll() is a no-op
-
-    // Shared with the worker, under mutex_.
-    mutable std::mutex mutex_;
-    std::condition_variable answered_;
-    std::vector<std::unique_ptr<Transfer>> incoming_;
-    std::vector<std::uint64_t> cancels_;
-    std::vector<Finished> finished_;
-    bool stopping_ = false;
-    std::atomic<bool> hasFinished_{false}; // lets an idle poll() skip the lock
-
-    // The worker's own state.
-    void* multi_ = nullptr; // CURLM*; curl types stay in the .cpp
-    std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> active_;
-    std::vector<std::unique_ptr<Transfer>> takenIncoming_;
-    std::vector<std::uint64_t> takenCancels_;
-    std::thread worker_;
+    // The worker (http_transport.h), made on the first request that passes the checks.
+    std::unique_ptr<HttpTransport> transport_;
 };
 
 } // namespace kb

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "render/gltf_model.h"
+#include "render/render_module.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -380,7 +381,8 @@ const MeshData* MeshLibrary::find(std::string_view name) const {
         return nullptr;
     }
     ++filesRead_;
-    ModelLoad load = loadModelFile(path.string(), withWheels);
+    // The reader (tinygltf) lives in the render module with the renderer that asks.
+    ModelLoad load = RenderModule::get().loadModelFile(path.string(), withWheels);
     MeshData mesh;
     if (load.model && wellFormed(path.string(), load.model->mesh)) {
         mesh = std::move(load.model->mesh);
