@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "ads/ad_screens.h"
 #include "app/autopilot.h"
 
 #include "adsdk/ad_sdk.h"
@@ -283,6 +284,7 @@ bool Game::start() {
     // A headless run has no screen: the notice goes to standard error, once (the log's
     // echo says it already unless the run is quiet).
     addStoreNotice(e, options_.headless && options_.quiet);
+    buildAdScreens(e);
     return true;
 }
 

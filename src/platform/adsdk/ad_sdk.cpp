@@ -133,6 +133,12 @@ std::vector<std::shared_ptr<PrimaryBanner>> AdSdk::banners() const {
     return alive;
 }
 
+std::shared_ptr<PrimaryBanner> AdSdk::bannerOfSize(BannerSize size) const {
+    for (auto it = banners_.rbegin(); it != banners_.rend(); ++it)
+        if (auto banner = it->lock(); banner && banner->size() == size) return banner;
+    return nullptr;
+}
+
 void AdSdk::secondaryInitialize(std::string gameId, bool testMode, bool perPlacementLoading,
                                 std::function<void(const std::string& error)> onComplete) {
     (void)perPlacementLoading; // the simulation loads per placement anyway
@@ -215,6 +221,7 @@ void AdSdk::show(ShownAd ad) {
               (ad.format == AdFormat::Interstitial ? "interstitial " : "rewarded video ") +
               ad.unit + " on screen");
     shown_ = std::move(ad);
+    if (onScreenChanged) onScreenChanged();
 }
 
 void AdSdk::endShown(bool countdownDone) {
@@ -222,6 +229,7 @@ void AdSdk::endShown(bool countdownDone) {
     ShownAd ad = std::move(*shown_);
     shown_.reset();
     Log::info("adsdk: " + ad.network + " ad " + ad.unit + " closed");
+    if (onScreenChanged) onScreenChanged();
     if (ad.onClosed) ad.onClosed(countdownDone);
 }
 

@@ -208,6 +208,11 @@ public:
     void closeShown();
     // The player tapped the ad on screen.
     void clickShown();
+    // Called when a full-screen ad goes up or closes (the overlay raises or drops itself
+    // at once, within the call that showed the ad).
+    std::function<void()> onScreenChanged;
+    // The newest banner of this size still alive, or null (no allocation).
+    std::shared_ptr<PrimaryBanner> bannerOfSize(BannerSize size) const;
 
     // Runs due loads and the countdown up to this unscaled time. The frame loop calls it
     // through frameStart() with the engine's unscaled clock; tests call it directly.
