@@ -6,9 +6,10 @@
 // persistent at once there; awake keeps any other root it sits under). Its RemoteScript
 // defaults to the RemoteValues of its own object.
 //
-// The placement sequencer (AdsLoader) and the random-ads timer come with the ad
-// placements; the sequencer's remote fields are kept here until then, and switching
-// either on is one log line.
+// The placement sequencer (AdsLoader, AdManager) waits on an inactive child with its
+// behaviour disabled; the remote fields are applied here and handed to it when it is
+// switched on. The random-ads timer comes with the rewards; switching it on is one log
+// line.
 
 #include "core/core.h"
 
@@ -16,6 +17,8 @@
 
 namespace kb {
 
+class AdIds;
+class AdsLoader;
 class RemoteConfig;
 class RemoteValues;
 
@@ -25,8 +28,10 @@ public:
     static inline Handle<AdsLinker> instance;
 
     RemoteValues* RemoteScript = nullptr;
+    AdsLoader* AdManager = nullptr;
+    AdIds* AdsScript = nullptr;
 
-    // The sequencer's remote fields (AdsLoader's, until it exists).
+    // The sequencer's remote fields, handed to AdManager when it is switched on.
     std::string DefaultAdsSequenceTemplete =
         "0,1,2,3,1,2,0,3,0,1,2,3,2,0,1,3,2,1,0,3,0,1,2,3,2,0,1,3,0,1,2,3,0,2,1,3";
     std::string RemoteSettingSequence;
