@@ -5,8 +5,9 @@
 
 namespace kb {
 
-KB_REGISTER(AdOverlay, KB_OP(Close), KB_OP(Click), KB_INSTANCE(instance))
-KB_REGISTER(AdBannerView, KB_OP(Tap), KB_FIELD(square))
+KB_REGISTER(AdOverlay, KB_OP(Close), KB_OP(Click), KB_FIELD(isUp), KB_FIELD(secondsLeft),
+            KB_INSTANCE(instance))
+KB_REGISTER(AdBannerView, KB_OP(Tap), KB_FIELD(square), KB_FIELD(isUp), KB_INSTANCE(instance))
 
 namespace {
 
@@ -89,6 +90,8 @@ void AdOverlay::update() {
 void AdOverlay::sync() {
     AdSdk* sdk = sdkOf(engine());
     const ShownAd* ad = sdk ? sdk->shown() : nullptr;
+    isUp = ad != nullptr;
+    secondsLeft = ad ? sdk->countdownLeft() : 0;
     if (canvas && canvas->enabled() != (ad != nullptr)) {
         canvas->setEnabled(ad != nullptr);
         shownSeconds_ = -1;
@@ -119,6 +122,7 @@ void AdBannerView::update() {
     auto banner = sdk ? sdk->bannerOfSize(square ? BannerSize::MediumRectangle : BannerSize::Banner)
                       : nullptr;
     const bool on = banner && banner->onScreen();
+    isUp = on;
     if (canvas && canvas->enabled() != on) canvas->setEnabled(on);
     if (!on || !strip || int(banner->position()) == shownPosition_) return;
     shownPosition_ = int(banner->position());
@@ -183,6 +187,7 @@ void buildAdScreens(Engine& e) {
         text(label, square ? "AD - square banner" : "AD - banner", 40).color = Color::black();
         auto& b = root.addComponent<AdBannerView>();
         b.square = square;
+        if (!square) AdBannerView::instance = &b;
         b.canvas = canvas;
         b.strip = strip.getComponent<RectTransform>();
         const Handle<AdBannerView> hb(&b);

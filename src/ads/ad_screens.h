@@ -33,6 +33,9 @@ public:
     Canvas* canvas = nullptr;
     Text* countdown = nullptr;
     Text* title = nullptr;
+    // What scripts read: whether an ad is up, and its whole seconds left.
+    bool isUp = false;
+    int secondsLeft = 0;
 
     void awake() override;
     void update() override;
@@ -52,7 +55,11 @@ private:
 class AdBannerView : public Behaviour {
     KB_BEHAVIOUR(AdBannerView)
 public:
+    // The standard banner's view (scripts read it by class).
+    static inline Handle<AdBannerView> instance;
+
     bool square = false; // the medium rectangle, else the standard banner
+    bool isUp = false;   // drawn now (scripts read it)
     Canvas* canvas = nullptr;
     RectTransform* strip = nullptr;
 
