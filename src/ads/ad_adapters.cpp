@@ -3,7 +3,9 @@
 #include "ads/ad_ids.h"
 #include "ads/ads_linker.h"
 #include "ads/ads_loader.h"
+#include "analytics/analytics.h"
 #include "core/strings.h"
+#include "device/device.h"
 
 namespace kb {
 
@@ -32,8 +34,14 @@ void unpaid() {
 
 void adEvent(std::string_view action, std::string_view type, std::string_view network,
              std::string_view placement) {
-    Log::info("ads: ad event " + std::string(action) + ", " + std::string(type) + ", " +
-              std::string(network) + ", '" + printableForLog(placement, 120) + "'");
+    Engine* engine = Engine::current();
+    if (Analytics* a = engine ? engine->service<Analytics>() : nullptr) {
+        a->ad(action, type, network, placement);
+        return;
+    }
+    Log::info("ads: no analytics client; ad event " + std::string(action) + ", " +
+              std::string(type) + ", " + std::string(network) + ", '" +
+              printableForLog(placement, 120) + "' not recorded");
 }
 
 namespace {
@@ -58,6 +66,11 @@ void PrimaryAds::start() {
         return;
     }
     instance = this;
+    // The networks serve phones only: elsewhere nothing loads and nothing is shown.
+    if (!device().isPhonePlatform()) {
+        Log::info("PrimaryAds: the " + device().platformName() + " platform has no ads");
+        return;
+    }
     sdk_ = sdkOf(engine());
     if (!sdk_) {
         Log::warning("PrimaryAds: no ad SDK in this run; no primary ads");
@@ -252,7 +265,11 @@ void SecondaryAds::start() {
         Log::warning("SecondaryAds: no ad SDK in this run; no secondary ads");
         return;
     }
-    if (!sdk->secondaryIsSupported() && !sdk->secondaryIsInitialized()) return;
+    const bool supported = sdk->secondaryIsSupported() && device().isPhonePlatform();
+    if (!supported && !sdk->secondaryIsInitialized()) {
+        Log::info("SecondaryAds: the " + device().platformName() + " platform has no ads");
+        return;
+    }
     const AdsLinker* linker = AdsLinker::instance.get();
     const bool testAds = linker && linker->AdManager ? linker->AdManager->isTestAds : true;
     const Handle<SecondaryAds> self(this);

@@ -14,9 +14,12 @@
 // pays a completed show, and reloads after every show (a skipped one too, so that the
 // placement is never left empty).
 //
+// Both start only on a phone platform (Device::isPhonePlatform): elsewhere the networks
+// are not asked at all.
+//
 // A finished rewarded video calls the reward dispatch (adReward, below); a rewarded show
-// that ends without its reward calls the dispatch's unpaid step. Ad events go to
-// adEvent with the action, type, network name and placement.
+// that ends without its reward calls the dispatch's unpaid step. Ad events go to the
+// analytics client with the action, type, network name and placement.
 //
 // [SECTION] Rewards and events
 // [SECTION] PrimaryAds

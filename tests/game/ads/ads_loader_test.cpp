@@ -6,6 +6,7 @@
 #include "ads/ad_ids.h"
 #include "ads/ads_loader.h"
 #include "adsdk/ad_sdk.h"
+#include "analytics/analytics.h"
 #include "core/core.h"
 #include "device/device.h"
 #include "prefs/prefs.h"
@@ -26,6 +27,7 @@ int count(const LogCapture& log, std::string_view needle) {
 
 struct SequencerFixture : ::testing::Test {
     LogCapture log;
+    Analytics analytics{nullptr, {}};
     std::unique_ptr<PrefStore> store = PrefStore::inMemory();
     Device device{DeviceSettings{"Android"}};
     AdSdkSettings settings;
@@ -41,6 +43,7 @@ struct SequencerFixture : ::testing::Test {
         engine.setService<AdSdk>(sdk.get());
         engine.setService<PrefStore>(store.get());
         engine.setService<Device>(&device);
+        engine.setService<Analytics>(&analytics);
         engine.registerScene("Ads", [this, sequence](Scene& s) {
             GameObject& ads = s.createObject("AdsManager");
             ads.addComponent<AdIds>();
@@ -63,6 +66,18 @@ struct SequencerFixture : ::testing::Test {
     }
     void seconds(double s) { frames(int(s * 10 + 0.5)); }
     const ShownAd* shown() const { return sdk->shown(); }
+    int events(std::string_view name) const {
+        int n = 0;
+        for (const std::string& e : analytics.eventNames())
+            n += e == name;
+        return n;
+    }
+    int eventsStarting(std::string_view prefix) const {
+        int n = 0;
+        for (const std::string& e : analytics.eventNames())
+            n += e.rfind(prefix, 0) == 0;
+        return n;
+    }
 };
 
 TEST_F(SequencerFixture, TheRotationStringFillsThePlacementsInOrder) {
@@ -149,7 +164,10 @@ TEST_F(SequencerFixture, OffAPhoneNoRequestDoesAnythingButTheKeysAreWritten) {
     EXPECT_EQ(loader->FreeCash_Counter, 0);
     EXPECT_EQ(store->getInt(keys::FreeCash), 1) << "a requester called directly writes its key";
     EXPECT_EQ(store->getString(keys::IsFreeCash), "Yes");
-    EXPECT_FALSE(primary->bannerView->onScreen());
+    EXPECT_EQ(primary->bannerView, nullptr) << "no network is asked off a phone";
+    EXPECT_TRUE(sdk->banners().empty());
+    EXPECT_EQ(sdk->pendingLoads(), 0u);
+    EXPECT_TRUE(analytics.eventNames().empty());
 }
 
 TEST_F(SequencerFixture, AMissingAdapterIsLoggedInsideTheEntry) {
@@ -169,7 +187,7 @@ TEST_F(SequencerFixture, PrimaryTiersWalkDownOnceAndReloadFromHigh) {
     seconds(3.1);
     ASSERT_TRUE(primary->interstitial->isLoaded());
     EXPECT_EQ(primary->interstitial->unit(), "primary-interstitial-low");
-    EXPECT_EQ(count(log, "ad event FailedShow, interstitial, primary, 'No fill'"), 2);
+    EXPECT_EQ(events("Ad:FailedShow:interstitial:primary:No fill"), 2);
     ASSERT_TRUE(primary->ShowInterstitial());
     EXPECT_EQ(shown()->unit, "primary-interstitial-low");
     EXPECT_EQ(primary->interstitial->unit(), "primary-interstitial-high");
@@ -189,8 +207,7 @@ TEST_F(SequencerFixture, ACompletedSecondaryVideoPaysOnceAndReloadsOnce) {
     seconds(15);
     sdk->closeShown();
     EXPECT_EQ(count(log, "GiveReward skipped"), 1);
-    EXPECT_EQ(count(log, "ad event RewardReceived, rewarded video, Secondary, 'Rewarded_Android'"),
-              1);
+    EXPECT_EQ(events("Ad:RewardReceived:rewarded video:Secondary:Rewarded_Android"), 1);
     EXPECT_EQ(sdk->pendingLoads(), loadsBefore + 1);
     seconds(2);
     EXPECT_TRUE(sdk->secondaryIsLoaded("Rewarded_Android"));
@@ -208,10 +225,8 @@ TEST_F(SequencerFixture, ACompletedSecondaryVideoPaysOnceAndReloadsOnce) {
 TEST_F(SequencerFixture, AnEmptyPrimaryRewardedShowSendsOneFailedShow) {
     load();
     EXPECT_FALSE(primary->ShowRewardBasedVideo());
-    EXPECT_EQ(count(log, "ad event FailedShow, rewarded video, primary, "
-                         "'<AD_PLACEMENT_OR_UNIT_ID>'"),
-              1);
-    EXPECT_EQ(count(log, "ad event FailedShow"), 1);
+    EXPECT_EQ(events("Ad:FailedShow:rewarded video:primary:<AD_PLACEMENT_OR_UNIT_ID>"), 1);
+    EXPECT_EQ(eventsStarting("Ad:FailedShow"), 1);
 }
 
 } // namespace
