@@ -8,8 +8,7 @@
 //
 // The placement sequencer (AdsLoader, AdManager) waits on an inactive child with its
 // behaviour disabled; the remote fields are applied here and handed to it when it is
-// switched on. The random-ads timer comes with the rewards; switching it on is one log
-// line.
+// switched on. In random-ads mode the timer (RandomSequence) is enabled instead.
 
 #include "core/core.h"
 
@@ -19,6 +18,7 @@ namespace kb {
 
 class AdIds;
 class AdsLoader;
+class RandomAds;
 class RemoteConfig;
 class RemoteValues;
 
@@ -30,6 +30,7 @@ public:
     RemoteValues* RemoteScript = nullptr;
     AdsLoader* AdManager = nullptr;
     AdIds* AdsScript = nullptr;
+    RandomAds* RandomSequence = nullptr;
 
     // The sequencer's remote fields, handed to AdManager when it is switched on.
     std::string DefaultAdsSequenceTemplete =

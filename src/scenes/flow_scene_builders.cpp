@@ -12,6 +12,7 @@
 #include "ads/ad_ids.h"
 #include "ads/ads_linker.h"
 #include "ads/ads_loader.h"
+#include "ads/random_ads.h"
 #include "ads/remote_values.h"
 #include "core/core.h"
 #include "flow/loading_panel.h"
@@ -112,6 +113,9 @@ void addAdsSetUp(Scene& s, const AdLinks& links) {
     linker.RemoteScript = &remote;
     linker.AdManager = &loader;
     linker.AdsScript = &adIds;
+    auto& timer = ads.addComponent<RandomAds>();
+    timer.setEnabled(false);
+    linker.RandomSequence = &timer;
 }
 
 void buildSplashScene(Scene& s) {

@@ -5,6 +5,8 @@
 #include "ads/ad_adapters.h"
 #include "ads/ad_ids.h"
 #include "ads/ads_loader.h"
+#include "ads/random_ads.h"
+#include "ads/remote_values.h"
 #include "adsdk/ad_sdk.h"
 #include "analytics/analytics.h"
 #include "core/core.h"
@@ -36,6 +38,8 @@ struct SequencerFixture : ::testing::Test {
     AdsLoader* loader = nullptr;
     PrimaryAds* primary = nullptr;
     bool withAdapters = true;
+    int randomTime = -1000; // above -1000: a RandomAds timer with this RandomTime
+    RandomAds* timer = nullptr;
 
     void load(std::string sequence = AdsLoader{}.DefaultAdsSequenceTemplete) {
         sdk = std::make_unique<AdSdk>(settings, 1);
@@ -52,6 +56,10 @@ struct SequencerFixture : ::testing::Test {
                 auto& secondary = ads.addComponent<SecondaryAds>();
                 secondary.InterstitialAds = &ads.addComponent<SecondaryInterstitial>();
                 secondary.RewardedADs = &ads.addComponent<SecondaryRewarded>();
+            }
+            if (randomTime > -1000) {
+                ads.addComponent<RemoteValues>().RandomTime = randomTime;
+                timer = &ads.addComponent<RandomAds>();
             }
             loader = &s.createObject("AdsLoader", &ads).addComponent<AdsLoader>();
             loader->RemoteSettingSequence = sequence;
@@ -227,6 +235,38 @@ TEST_F(SequencerFixture, AnEmptyPrimaryRewardedShowSendsOneFailedShow) {
     EXPECT_FALSE(primary->ShowRewardBasedVideo());
     EXPECT_EQ(events("Ad:FailedShow:rewarded video:primary:<AD_PLACEMENT_OR_UNIT_ID>"), 1);
     EXPECT_EQ(eventsStarting("Ad:FailedShow"), 1);
+}
+
+// RandomTime 3: a tick at once, three counted down, one to run out: the ad at 4 s, the
+// next 4 s after it. A time below 1 would recurse: it reads 40.
+TEST_F(SequencerFixture, TheRandomAdsTimerShowsAnInterstitialOnItsTicks) {
+    for (int bad : {0, -5}) {
+        SCOPED_TRACE(bad);
+        Engine e;
+        RandomAds* t = nullptr;
+        e.registerScene("T", [&](Scene& s) {
+            GameObject& o = s.createObject("AdsManager");
+            o.addComponent<RemoteValues>().RandomTime = bad;
+            t = &o.addComponent<RandomAds>();
+        });
+        ASSERT_TRUE(e.loadSceneNow("T"));
+        e.runFrame(0.1f);
+        EXPECT_EQ(t->levelTimer, 40);
+        EXPECT_TRUE(log.contains("randomAdsTime " + std::to_string(bad) + " is below 1 s"));
+    }
+    randomTime = 3;
+    load();
+    seconds(1.5); // the interstitial loads at 1 s
+    std::vector<int> shownAt;
+    for (int tenth = 15; tenth < 95; ++tenth) {
+        const int before = timer->adsShown;
+        frames(1);
+        if (timer->adsShown != before) shownAt.push_back(tenth + 1);
+        if (shown()) sdk->closeShown();
+    }
+    ASSERT_EQ(shownAt.size(), 2u);
+    EXPECT_NEAR(shownAt[0], 40, 1);
+    EXPECT_NEAR(shownAt[1], 80, 1);
 }
 
 } // namespace

@@ -182,7 +182,8 @@ TEST_F(AdsFixture, TheServerKeysFeedTheShiftedFields) {
 TEST_F(AdsFixture, RandomAdsModeSilencesEveryPlacementButNotVideosOrBanners) {
     load();
     applyServerAnswer(linker(), R"({"isRandomAds":true,"randomAdsTime":25})");
-    EXPECT_TRUE(log.contains("interstitials every 25 s skipped")) << log.text();
+    EXPECT_EQ(remote->RandomTime, 25);
+    EXPECT_TRUE(log.contains("no RandomSequence on the set-up")) << log.text();
     for (auto gate : {&RemoteValues::mainMenuAds, &RemoteValues::pauseMenuAds,
                       &RemoteValues::pauseHomeAds, &RemoteValues::pauseRestartAds,
                       &RemoteValues::gameOverScreenAds, &RemoteValues::gameOverHomeAds,
