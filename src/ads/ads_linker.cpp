@@ -1,5 +1,7 @@
 #include "ads/ads_linker.h"
 
+#include "ads/ads_loader.h"
+#include "ads/random_ads.h"
 #include "ads/remote_values.h"
 #include "core/strings.h"
 #include "remote/remote_config.h"
@@ -88,14 +90,28 @@ void AdsLinker::applyFixedValues() {
 }
 
 void AdsLinker::startSequencer(bool randomAds) {
+    if (AdsLoader* a = AdManager) {
+        a->RemoteSettingSequence = RemoteSettingSequence;
+        a->PrimaryStatus = PrimaryStatus;
+        a->SecondaryStatus = SecondaryStatus;
+        a->TertiaryStatus = TertiaryStatus;
+    }
     if (randomAds) {
-        const int seconds = RemoteScript ? RemoteScript->RandomTime : 40;
-        Log::info("AdsLinker: no random-ads timer in this build; interstitials every " +
-                  std::to_string(seconds) + " s skipped");
+        if (RandomSequence)
+            RandomSequence->setEnabled(true);
+        else
+            Log::info("AdsLinker: no RandomSequence on the set-up; random-ads mode shows nothing");
+        // Active without its behaviour: every rotation stays 0,0,0,0.
+        if (AdManager) AdManager->gameObject().setActive(true);
         return;
     }
-    Log::info("AdsLinker: no AdsLoader in this build; the rotation '" +
-              printableForLog(RemoteSettingSequence, 80) + "' is not started");
+    if (!AdManager) {
+        Log::info("AdsLinker: no AdManager on the set-up; the rotation '" +
+                  printableForLog(RemoteSettingSequence, 80) + "' is not started");
+        return;
+    }
+    AdManager->setEnabled(true);
+    AdManager->gameObject().setActive(true);
 }
 
 } // namespace kb

@@ -6,9 +6,9 @@
 // persistent at once there; awake keeps any other root it sits under). Its RemoteScript
 // defaults to the RemoteValues of its own object.
 //
-// The placement sequencer (AdsLoader) and the random-ads timer come with the ad
-// placements; the sequencer's remote fields are kept here until then, and switching
-// either on is one log line.
+// The placement sequencer (AdsLoader, AdManager) waits on an inactive child with its
+// behaviour disabled; the remote fields are applied here and handed to it when it is
+// switched on. In random-ads mode the timer (RandomSequence) is enabled instead.
 
 #include "core/core.h"
 
@@ -16,6 +16,9 @@
 
 namespace kb {
 
+class AdIds;
+class AdsLoader;
+class RandomAds;
 class RemoteConfig;
 class RemoteValues;
 
@@ -25,8 +28,11 @@ public:
     static inline Handle<AdsLinker> instance;
 
     RemoteValues* RemoteScript = nullptr;
+    AdsLoader* AdManager = nullptr;
+    AdIds* AdsScript = nullptr;
+    RandomAds* RandomSequence = nullptr;
 
-    // The sequencer's remote fields (AdsLoader's, until it exists).
+    // The sequencer's remote fields, handed to AdManager when it is switched on.
     std::string DefaultAdsSequenceTemplete =
         "0,1,2,3,1,2,0,3,0,1,2,3,2,0,1,3,2,1,0,3,0,1,2,3,2,0,1,3,0,1,2,3,0,2,1,3";
     std::string RemoteSettingSequence;

@@ -1,5 +1,6 @@
 #include "ads/remote_values.h"
 
+#include "ads/ads_loader.h"
 #include "analytics/analytics.h"
 #include "device/device.h"
 #include "menus/ui_manager.h"
@@ -39,9 +40,11 @@ KB_REGISTER(RemoteValues, KB_OP(mainMenuAds), KB_OP(pauseMenuAds), KB_OP(pauseHo
 
 namespace {
 
-// The placement sequencer comes with the ad placements; what would reach it is logged.
-void sequencerAbsent(std::string_view entry) {
-    Log::info("RemoteValues: no AdsLoader in this build; " + std::string(entry) + " skipped");
+// The placement sequencer, once the set-up switched it on; else the call is logged.
+AdsLoader* sequencer(std::string_view entry) {
+    if (AdsLoader* a = AdsLoader::instance.get()) return a;
+    Log::info("RemoteValues: no AdsLoader switched on; " + std::string(entry) + " skipped");
+    return nullptr;
 }
 
 Analytics* analytics(std::string_view event) {
@@ -79,40 +82,41 @@ void RemoteValues::start() {
 
 // [SECTION] Placement gates
 
-void RemoteValues::gate(int frequency, int& counter, std::string_view sequencerEntry) {
+void RemoteValues::gate(int frequency, int& counter, std::string_view sequencerEntry,
+                        void (AdsLoader::*entry)()) {
     if (RandomAds) return;
     if (frequency <= 0) return;
     if (counter >= frequency) {
         counter = 1;
-        sequencerAbsent(sequencerEntry);
+        if (AdsLoader* a = sequencer(sequencerEntry)) (a->*entry)();
         return;
     }
     ++counter;
 }
 
 void RemoteValues::mainMenuAds() {
-    gate(param1, mainMenu, "MainMenu_Ads");
+    gate(param1, mainMenu, "MainMenu_Ads", &AdsLoader::MainMenu_Ads);
 }
 void RemoteValues::pauseMenuAds() {
-    gate(param2, pause, "PauseMenuAds");
+    gate(param2, pause, "PauseMenuAds", &AdsLoader::PauseMenuAds);
 }
 void RemoteValues::pauseHomeAds() {
-    gate(param3, pauseHome, "Pause_HomeAds");
+    gate(param3, pauseHome, "Pause_HomeAds", &AdsLoader::Pause_HomeAds);
 }
 void RemoteValues::pauseRestartAds() {
-    gate(param4, pauseRestart, "Pause_RestartAds");
+    gate(param4, pauseRestart, "Pause_RestartAds", &AdsLoader::Pause_RestartAds);
 }
 void RemoteValues::gameOverScreenAds() {
-    gate(param5, gameOver, "GameOver_StartScreenAds");
+    gate(param5, gameOver, "GameOver_StartScreenAds", &AdsLoader::GameOver_StartScreenAds);
 }
 void RemoteValues::gameOverHomeAds() {
-    gate(param6, gameOverHome, "GameOver_HomeAds");
+    gate(param6, gameOverHome, "GameOver_HomeAds", &AdsLoader::GameOver_HomeAds);
 }
 void RemoteValues::gameOverNextAds() {
-    gate(param7, gameOverNext, "GameOver_NextAds");
+    gate(param7, gameOverNext, "GameOver_NextAds", &AdsLoader::GameOver_NextAds);
 }
 void RemoteValues::gameOverRestartAds() {
-    gate(param8, gameOverRestart, "GameOver_RestartAds");
+    gate(param8, gameOverRestart, "GameOver_RestartAds", &AdsLoader::GameOver_RestartAds);
 }
 
 // [SECTION] Screens, videos, banners, links
@@ -144,43 +148,45 @@ void RemoteValues::DailyRewardPromoDisplay() {
 }
 
 void RemoteValues::ShowRewardedVideo() {
-    sequencerAbsent("FreeCash");
+    if (AdsLoader* a = sequencer("FreeCash")) a->FreeCash();
 }
 
-void RemoteValues::banner(std::string_view position) {
-    if (Banner) sequencerAbsent("ShowBanner" + std::string(position));
+void RemoteValues::banner(std::string_view position, void (AdsLoader::*show)()) {
+    if (!Banner) return;
+    if (AdsLoader* a = sequencer("ShowBanner_" + std::string(position))) (a->*show)();
 }
 void RemoteValues::ShowBannerTop() {
-    banner("Top");
+    banner("Top", &AdsLoader::ShowBanner_Top);
 }
 void RemoteValues::ShowBannerTopLeft() {
-    banner("TopLeft");
+    banner("TopLeft", &AdsLoader::ShowBanner_TopLeft);
 }
 void RemoteValues::ShowBannerTopRight() {
-    banner("TopRight");
+    banner("TopRight", &AdsLoader::ShowBanner_TopRight);
 }
 void RemoteValues::ShowBannerBottom() {
-    banner("Bottom");
+    banner("Bottom", &AdsLoader::ShowBanner_Bottom);
 }
 void RemoteValues::ShowBannerBottomLeft() {
-    banner("BottomLeft");
+    banner("BottomLeft", &AdsLoader::ShowBanner_BottomLeft);
 }
 void RemoteValues::ShowBannerBottomRight() {
-    banner("BottomRight");
+    banner("BottomRight", &AdsLoader::ShowBanner_BottomRight);
 }
 void RemoteValues::ShowBannerCenter() {
-    banner("Center");
+    banner("Center", &AdsLoader::ShowBanner_Center);
 }
 void RemoteValues::HideBanner() {
-    sequencerAbsent("HideBanner");
+    if (AdsLoader* a = sequencer("HideBanner")) a->HideBanner();
 }
 
 void RemoteValues::ShowLoadingAd() {
     // Exactly one of the two switches: both or neither show nothing.
-    if (SquareBanner != Native) sequencerAbsent("ShowSquareBanner");
+    if (SquareBanner != Native)
+        if (AdsLoader* a = sequencer("ShowSquareBanner")) a->ShowSquareBanner();
 }
 void RemoteValues::HideLoadingAd() {
-    sequencerAbsent("HideSquareBanner");
+    if (AdsLoader* a = sequencer("HideSquareBanner")) a->HideSquareBanner();
 }
 
 void RemoteValues::PrivacyPolicy() {

@@ -4,8 +4,9 @@
 // videos go straight on, and every analytics event of the game is formed here and handed
 // to the analytics client (analytics/analytics.h, an engine service).
 //
-// The placement sequencer that the gates open comes with the ad placements; until then a
-// call that would reach it is skipped with one log line naming the sequencer entry.
+// The placement sequencer (AdsLoader) that the gates open exists once the set-up switched
+// it on; before that a call that would reach it is skipped with one log line naming the
+// sequencer entry.
 //
 // Gate decisions: with frequency f and counter c (1 at creation, every run), a gate does
 // nothing in random-ads mode or while f is 0 or below; otherwise it asks for an ad when c
@@ -23,6 +24,8 @@
 #include <string_view>
 
 namespace kb {
+
+class AdsLoader;
 
 class RemoteValues : public Behaviour {
     KB_BEHAVIOUR(RemoteValues)
@@ -108,9 +111,10 @@ public:
     void LogRewardEvent(int rewardAmount, std::string_view rewardType);
 
 private:
-    void gate(int frequency, int& counter, std::string_view sequencerEntry);
+    void gate(int frequency, int& counter, std::string_view sequencerEntry,
+              void (AdsLoader::*entry)());
     void screenGate(int frequency, int& counter, std::string_view panelField, bool privacy);
-    void banner(std::string_view position);
+    void banner(std::string_view position, void (AdsLoader::*show)());
     void design(std::string_view name);
 };
 

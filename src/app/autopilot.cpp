@@ -2,6 +2,8 @@
 
 #include "app/autopilot.h"
 
+#include "adsdk/ad_sdk.h"
+
 #include "core/core.h"
 #include "vehicle/mobile_controls.h"
 #include "vehicle/player_vehicle.h"
@@ -82,6 +84,12 @@ void Autopilot::physicsStep(float fixedDeltaSeconds) {
     }
     if (!controls->isActiveAndEnabled()) {
         planner_.phase = Phase::Waiting;
+        return;
+    }
+    // A full-screen ad covers the controls: hands off until it closes.
+    if (const AdSdk* ads = engine_.service<AdSdk>(); ads && ads->shown()) {
+        planner_.phase = Phase::Waiting;
+        controls_.release(*controls);
         return;
     }
     if (!car->engineRunning()) {

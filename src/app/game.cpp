@@ -1,7 +1,9 @@
 #include "app/game.h"
 
+#include "ads/ad_screens.h"
 #include "app/autopilot.h"
 
+#include "adsdk/ad_sdk.h"
 #include "analytics/analytics.h"
 #include "audio/audio_system.h"
 #include "audio/null_audio_backend.h"
@@ -72,6 +74,7 @@ struct Game::Parts {
     std::unique_ptr<RemoteConfig> remote; // the run's one fetch of remoteConfigUrl
     std::unique_ptr<Analytics> analytics; // the event queue, committed with the store
     Device device;
+    std::unique_ptr<AdSdk> ads; // the simulated ad networks, seeded from --seed
     UiSystem ui{engine};
     TweenSystem tweens{engine};
     NullRenderBackend nullRenderer;
@@ -136,6 +139,9 @@ Game::Game(const RunOptions& options, const Settings& settings) : options_(optio
     e.setService<RemoteConfig>(p.remote.get());
     e.addSystem(*p.analytics);
     e.setService<Analytics>(p.analytics.get());
+    p.ads = std::make_unique<AdSdk>(settings.ads, options.seed);
+    e.addSystem(*p.ads);
+    e.setService<AdSdk>(p.ads.get());
     e.addSystem(p.physics);
     e.setService<PhysicsWorld>(&p.physics);
     e.addSystem(p.prefsCommit);
@@ -278,6 +284,7 @@ bool Game::start() {
     // A headless run has no screen: the notice goes to standard error, once (the log's
     // echo says it already unless the run is quiet).
     addStoreNotice(e, options_.headless && options_.quiet);
+    buildAdScreens(e);
     return true;
 }
 

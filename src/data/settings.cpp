@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "data/json_fields.h"
 #include "device/device.h"
+#include "text/number_format.h"
 
 #include <nlohmann/json.hpp>
 
@@ -211,6 +212,61 @@ void read(const nlohmann::json& j, const char* key, T& out) {
     }
 }
 
+// A number of the "ads" section within [low, high], or a warning naming its key.
+bool readAdNumber(const nlohmann::json& j, const std::string& key, const char* name, double low,
+                  double high, double& out) {
+    auto it = j.find(name);
+    if (it == j.end()) return false;
+    if (!it->is_number() || !(it->get<double>() >= low && it->get<double>() <= high)) {
+        Log::warning("settings: '" + key + name + "' must be a number from " + formatDefault(low) +
+                     " to " + formatDefault(high) + "; using " + formatDefault(out));
+        return false;
+    }
+    out = it->get<double>();
+    return true;
+}
+
+void readAdNetwork(const nlohmann::json& ads, const char* network, AdNetworkSettings& out) {
+    auto it = ads.find(network);
+    if (it == ads.end()) return;
+    const std::string key = std::string("ads.") + network + ".";
+    if (!it->is_object()) {
+        Log::warning("settings: 'ads." + std::string(network) +
+                     "' must be an object; using the defaults");
+        return;
+    }
+    for (auto k = it->begin(); k != it->end(); ++k)
+        if (k.key() != "loadSeconds" && k.key() != "failureRate" && k.key() != "unitFailureRates")
+            Log::warning("settings: unknown key '" + key + escapeForLog(k.key()) + "' is ignored");
+    readAdNumber(*it, key, "loadSeconds", 0, 600, out.loadSeconds);
+    readAdNumber(*it, key, "failureRate", 0, 1, out.failureRate);
+    auto units = it->find("unitFailureRates");
+    if (units == it->end()) return;
+    if (!units->is_object()) {
+        Log::warning("settings: '" + key + "unitFailureRates' must be an object; ignored");
+        return;
+    }
+    for (auto u = units->begin(); u != units->end(); ++u) {
+        double rate = out.failureRate; // a refused unit follows its network
+        if (readAdNumber(*units, key + "unitFailureRates.", u.key().c_str(), 0, 1, rate))
+            out.unitFailureRates[u.key()] = rate;
+    }
+}
+
+void readAds(const nlohmann::json& j, AdSdkSettings& ads) {
+    auto it = j.find("ads");
+    if (it == j.end()) return;
+    if (!it->is_object()) {
+        Log::warning("settings: 'ads' must be an object; using the defaults");
+        return;
+    }
+    for (auto k = it->begin(); k != it->end(); ++k)
+        if (k.key() != "primary" && k.key() != "secondary")
+            Log::warning("settings: unknown key 'ads." + escapeForLog(k.key()) + "' is ignored");
+    readAdNetwork(*it, "primary", ads.primary);
+    readAdNetwork(*it, "secondary", ads.secondary);
+}
+
 } // namespace
 
 std::filesystem::path remoteConfigFolder() {
@@ -233,8 +289,6 @@ bool loadSettings(const std::filesystem::path& file, Settings& s, DataError& err
         error = {file.string(), "", "must be a JSON object of settings"};
         return false;
     }
-    // "ads" is the ad simulation's section: known, so that a profile carrying it gets no
-    // warning, and read by nothing until the advertising set-up exists.
     static const char* known[] = {
         "platform",     "applicationId",    "reachability", "launchBrowser",   "remoteConfigUrl",
         "analyticsUrl", "privacyPolicyUrl", "moreAppsUrl",  "storeDetailsUrl", "ads"};
@@ -246,6 +300,11 @@ bool loadSettings(const std::filesystem::path& file, Settings& s, DataError& err
             Log::warning("settings: unknown key '" + escapeForLog(it.key()) + "' is ignored");
     }
     read(j, "platform", s.platform);
+    if (!Device::isKnownPlatformName(s.platform)) {
+        Log::warning("settings: platform '" + escapeForLog(s.platform) +
+                     "' is not Linux, Windows, OSX, Android or iOS; using Linux");
+        s.platform = "Linux";
+    }
     read(j, "applicationId", s.applicationId);
     read(j, "reachability", s.reachability);
     if (!reachabilityFromName(s.reachability)) {
@@ -268,6 +327,7 @@ bool loadSettings(const std::filesystem::path& file, Settings& s, DataError& err
     read(j, "privacyPolicyUrl", s.privacyPolicyUrl);
     read(j, "moreAppsUrl", s.moreAppsUrl);
     read(j, "storeDetailsUrl", s.storeDetailsUrl);
+    readAds(j, s.ads);
 
     // An empty address is "not used" and needs no check.
     auto fault = [](const std::string& url) {

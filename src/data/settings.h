@@ -2,6 +2,7 @@
 // The run's settings file (--config): addresses, the platform profile and the ad
 // simulation. Everything has a default, so a run needs no file at all.
 
+#include "adsdk/ad_sdk.h"
 #include "data/data_error.h"
 
 #include <filesystem>
@@ -11,7 +12,9 @@ namespace kb {
 
 struct Settings {
     // Platform profile.
-    std::string platform = "Android";
+    // "Android" or "iOS" is the phone profile (ads and video offers); the desktop edition
+    // is played on a desktop.
+    std::string platform = "Linux";
     std::string applicationId = "com.kerbside.drivingschool";
     std::string reachability = "wifi"; // wifi, carrier or none
     bool launchBrowser = false;        // open external pages in the system browser
@@ -28,6 +31,11 @@ struct Settings {
     std::string privacyPolicyUrl = "https://kerbside.example/privacy-policy";
     std::string moreAppsUrl = "https://store.kerbside.example/developer";
     std::string storeDetailsUrl = "https://store.kerbside.example/details?id=";
+    // The simulated ad networks ("ads": {"primary": {...}, "secondary": {...}}), each with
+    // "loadSeconds" (0 to 600), "failureRate" (0 to 1) and "unitFailureRates" (an object
+    // of ad unit or placement to rate). A bad value is refused with its key; the default
+    // stays.
+    AdSdkSettings ads;
 };
 
 // The only folder a file:// remoteConfigUrl may read from: the source tree's tests/.

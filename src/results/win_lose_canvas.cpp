@@ -72,8 +72,7 @@ Text* textOf(GameObject* o) {
 }
 
 bool isMobile() {
-    const std::string& p = device().platformName();
-    return p == "Android" || p == "iOS" || p == "IPhonePlayer";
+    return device().isPhonePlatform();
 }
 
 int level() {

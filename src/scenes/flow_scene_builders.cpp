@@ -8,7 +8,11 @@
 
 #include "scenes/flow_scene_builders.h"
 
+#include "ads/ad_adapters.h"
+#include "ads/ad_ids.h"
 #include "ads/ads_linker.h"
+#include "ads/ads_loader.h"
+#include "ads/random_ads.h"
 #include "ads/remote_values.h"
 #include "core/core.h"
 #include "flow/loading_panel.h"
@@ -95,7 +99,23 @@ void addAdsSetUp(Scene& s, const AdLinks& links) {
     auto& remote = ads.addComponent<RemoteValues>();
     remote.PrivacyPolicyLink = links.privacyPolicy;
     remote.RateusLink = links.rateUs;
-    ads.addComponent<AdsLinker>().RemoteScript = &remote;
+    // The adapters start at once; the sequencer waits inactive until the linker's fetch.
+    auto& adIds = ads.addComponent<AdIds>();
+    ads.addComponent<PrimaryAds>();
+    auto& secondary = ads.addComponent<SecondaryAds>();
+    secondary.InterstitialAds = &ads.addComponent<SecondaryInterstitial>();
+    secondary.RewardedADs = &ads.addComponent<SecondaryRewarded>();
+    GameObject& sequencer = s.createObject("AdsLoader", &ads);
+    auto& loader = sequencer.addComponent<AdsLoader>();
+    loader.setEnabled(false);
+    sequencer.setActive(false);
+    auto& linker = ads.addComponent<AdsLinker>();
+    linker.RemoteScript = &remote;
+    linker.AdManager = &loader;
+    linker.AdsScript = &adIds;
+    auto& timer = ads.addComponent<RandomAds>();
+    timer.setEnabled(false);
+    linker.RandomSequence = &timer;
 }
 
 void buildSplashScene(Scene& s) {

@@ -28,6 +28,7 @@ inline const std::map<std::string, std::set<std::string>> kPlatformRows = {
     {"net", {"core"}},
     {"remote", {"core", "net"}},
     {"analytics", {"core", "net"}},
+    {"adsdk", {"core"}},
     {"device", {"core"}},
     {"physics", {"core"}},
     {"path", {"core"}},

@@ -225,8 +225,26 @@ void Analytics::resource(ResourceFlow flow, std::string_view currency, float amo
     e.c = itemId;
 }
 
+void Analytics::ad(std::string_view action, std::string_view adType, std::string_view adSdk,
+                   std::string_view placement) {
+    Event& e = next(3);
+    e.a = action;
+    e.b = adType;
+    e.c = adSdk;
+    e.d = placement;
+}
+
 void Analytics::nameOf(const Event& e, std::string& out) {
     out.clear();
+    if (e.kind == 3) {
+        out += "Ad";
+        for (const std::string* part : {&e.a, &e.b, &e.c, &e.d}) {
+            if (part == &e.d && part->empty()) continue;
+            out += ':';
+            out += *part;
+        }
+        return;
+    }
     if (e.kind == 2) {
         out += kFlowNames[e.code];
         out += ':';
@@ -271,6 +289,15 @@ void Analytics::appendJson(const Event& e, std::string& out) const {
             out += ",\"score\":";
             appendNumber(out, std::int64_t(e.score));
         }
+    } else if (e.kind == 3) {
+        out += ",\"kind\":\"ad\",\"action\":";
+        appendString(out, e.a);
+        out += ",\"adType\":";
+        appendString(out, e.b);
+        out += ",\"adSdk\":";
+        appendString(out, e.c);
+        out += ",\"placement\":";
+        appendString(out, e.d);
     } else {
         out += ",\"kind\":\"resource\",\"flow\":\"";
         out += kFlowNames[e.code];

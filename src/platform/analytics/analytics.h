@@ -70,6 +70,9 @@ public:
                      std::optional<int> score = std::nullopt);
     void resource(ResourceFlow flow, std::string_view currency, float amount,
                   std::string_view itemType, std::string_view itemId);
+    // An ad event: action (Show, FailedShow, ...), ad type, ad-SDK name and placement text.
+    void ad(std::string_view action, std::string_view adType, std::string_view adSdk,
+            std::string_view placement);
 
     // [SECTION] Queue and upload
     // Writes the logged events in one transaction; false (they stay logged) on a failure.
@@ -88,21 +91,22 @@ public:
     // The committed events as JSON objects, oldest first; at most `limit`.
     std::vector<std::string> queuedEvents(int limit) const;
     // The names of every queued and logged event, oldest first: a design event's name, a
-    // progression's levels joined by ':', a resource's "Flow:currency:itemType".
+    // progression's levels joined by ':', a resource's "Flow:currency:itemType", an ad
+    // event's "Ad:action:type:sdk", with ":placement" when it has one.
     std::vector<std::string> eventNames() const;
     // Forms the upload body of the oldest batch (without sending it); the benchmark's.
     std::string batchBody() const;
 
 private:
     struct Event {
-        std::uint8_t kind = 0; // 0 design, 1 progression, 2 resource
+        std::uint8_t kind = 0; // 0 design, 1 progression, 2 resource, 3 ad
         std::uint8_t code = 0; // status or flow
         bool hasScore = false;
         int score = 0;
         float amount = 0;
         std::int64_t seq = 0;
         double at = 0;
-        std::string a, b, c, d; // name or levels, or currency, item type and item id
+        std::string a, b, c, d; // name or levels; currency, item type, item id; ad fields
     };
     struct Db;
 

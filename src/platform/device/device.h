@@ -44,6 +44,16 @@ public:
     explicit Device(DeviceSettings settings = {});
 
     const std::string& platformName() const { return settings_.platform; }
+    // Whether the game runs as on a phone ("Android" or "iOS"): ads, video offers and the
+    // other phone-only paths run only there.
+    bool isPhonePlatform() const { return isPhonePlatformName(settings_.platform); }
+    static bool isPhonePlatformName(std::string_view name) {
+        return name == "Android" || name == "iOS";
+    }
+    // The names the settings accept: the phones above and the desktops.
+    static bool isKnownPlatformName(std::string_view name) {
+        return isPhonePlatformName(name) || name == "Linux" || name == "Windows" || name == "OSX";
+    }
     const std::string& applicationId() const { return settings_.applicationId; }
     Reachability reachability() const { return settings_.reachability; }
     // Tests and scripts switch the network on and off at run time.

@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 // How often the log says a sequencer entry was asked for.
 int asks(const LogCapture& log, std::string_view entry) {
-    const std::string needle = "no AdsLoader in this build; " + std::string(entry) + " skipped";
+    const std::string needle = "no AdsLoader switched on; " + std::string(entry) + " skipped";
     int n = 0;
     for (auto at = log.text().find(needle); at != std::string::npos;
          at = log.text().find(needle, at + 1))
@@ -182,7 +182,8 @@ TEST_F(AdsFixture, TheServerKeysFeedTheShiftedFields) {
 TEST_F(AdsFixture, RandomAdsModeSilencesEveryPlacementButNotVideosOrBanners) {
     load();
     applyServerAnswer(linker(), R"({"isRandomAds":true,"randomAdsTime":25})");
-    EXPECT_TRUE(log.contains("interstitials every 25 s skipped")) << log.text();
+    EXPECT_EQ(remote->RandomTime, 25);
+    EXPECT_TRUE(log.contains("no RandomSequence on the set-up")) << log.text();
     using Gate = void (RemoteValues::*)();
     const Gate gates[] = {&RemoteValues::mainMenuAds,       &RemoteValues::pauseMenuAds,
                           &RemoteValues::pauseHomeAds,      &RemoteValues::pauseRestartAds,
@@ -195,7 +196,7 @@ TEST_F(AdsFixture, RandomAdsModeSilencesEveryPlacementButNotVideosOrBanners) {
     remote->ShowRewardedVideo();
     remote->ShowBannerTopLeft();
     EXPECT_EQ(asks(log, "FreeCash"), 1);
-    EXPECT_EQ(asks(log, "ShowBannerTopLeft"), 1);
+    EXPECT_EQ(asks(log, "ShowBanner_TopLeft"), 1);
 }
 
 TEST_F(AdsFixture, ADefaultOrCachedConfigurationWritesTheFixedValues) {
@@ -262,7 +263,7 @@ TEST_F(AdsFixture, LoadingAdAndBannersFollowTheirSwitches) {
     remote->Banner = false;
     remote->ShowBannerBottom();
     remote->HideBanner();
-    EXPECT_EQ(asks(log, "ShowBannerBottom"), 0);
+    EXPECT_EQ(asks(log, "ShowBanner_Bottom"), 0);
     EXPECT_EQ(asks(log, "HideBanner"), 1);
     remote->PrivacyPolicy();
     remote->RateUS();

@@ -44,7 +44,8 @@ std::string testFolderUrl(const std::string& relative) {
 TEST(SettingsFile, ReadsItsValuesAndKeepsDefaultsForTheRest) {
     const fs::path file = writeConfig("good.json", R"({"platform": "Linux", "reachability": "none",
         "remoteConfigUrl": )" + jsonString(testFolderUrl("data/remote.json")) +
-                                                       R"(, "ads": {"fill": 1}})");
+                                                       R"(, "ads": {"primary": {"failureRate": 0.25,
+        "unitFailureRates": {"unit-b": 1}}, "secondary": {"loadSeconds": 0.5}}})");
     Settings s;
     DataError error;
     ASSERT_TRUE(loadSettings(file, s, error)) << error.message();
@@ -52,7 +53,50 @@ TEST(SettingsFile, ReadsItsValuesAndKeepsDefaultsForTheRest) {
     EXPECT_EQ(s.reachability, "none");
     EXPECT_EQ(s.remoteConfigUrl, testFolderUrl("data/remote.json"));
     EXPECT_EQ(s.applicationId, Settings{}.applicationId);
+    EXPECT_EQ(s.ads.primary.failureRateOf("unit-a"), 0.25);
+    EXPECT_EQ(s.ads.primary.failureRateOf("unit-b"), 1);
+    EXPECT_EQ(s.ads.primary.loadSeconds, 1);
+    EXPECT_EQ(s.ads.secondary.loadSeconds, 0.5);
+    EXPECT_EQ(s.ads.secondary.failureRate, 0);
     fs::remove(file);
+}
+
+// A platform or an ad-network value the run cannot use is refused with its key, and the
+// default (the desktop, the shipped network timings) stays.
+TEST(SettingsFile, ABadPlatformOrAdValueIsRefusedWithItsKey) {
+    struct Case {
+        const char* json;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {R"({"platform": "IPhonePlayer"})", "platform 'IPhonePlayer' is not"},
+        {R"({"platform": "android"})", "platform 'android' is not"},
+        {R"({"ads": {"primary": {"loadSeconds": -1}}})", "'ads.primary.loadSeconds' must be"},
+        {R"({"ads": {"secondary": {"loadSeconds": "2"}}})", "'ads.secondary.loadSeconds' must be"},
+        {R"({"ads": {"primary": {"failureRate": 1.5}}})", "'ads.primary.failureRate' must be"},
+        {R"({"ads": {"primary": {"unitFailureRates": {"u": -0.1}}}})",
+         "'ads.primary.unitFailureRates.u' must be"},
+        {R"({"ads": {"primary": {"unitFailureRates": [1]}}})",
+         "unitFailureRates' must be an object"},
+        {R"({"ads": {"tertiary": {}}})", "unknown key 'ads.tertiary'"},
+        {R"({"ads": {"primary": {"fill": 1}}})", "unknown key 'ads.primary.fill'"},
+        {R"({"ads": 3})", "'ads' must be an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const fs::path file = writeConfig("bad-ads.json", c.json);
+        LogCapture log;
+        Settings s;
+        DataError error;
+        ASSERT_TRUE(loadSettings(file, s, error)) << error.message();
+        EXPECT_TRUE(log.contains(c.warning)) << log.text();
+        EXPECT_EQ(log.count(LogLevel::Warning), 1) << log.text();
+        EXPECT_EQ(s.platform, "Linux");
+        EXPECT_EQ(s.ads.primary.loadSeconds, 1);
+        EXPECT_EQ(s.ads.secondary.loadSeconds, 2);
+        EXPECT_EQ(s.ads.primary.failureRateOf("u"), 0);
+        fs::remove(file);
+    }
 }
 
 // "file:NAME" is read beside the settings file, and still only inside the tests folder.

@@ -218,12 +218,20 @@ TEST_F(AnalyticsFixture, OddTextIsStoredAndSentAsItIs) {
         a.resource(ResourceFlow::Sink, "VirtualCurrency", 800, odd, "");
         a.progression(ProgressionStatus::Complete, "Game_Complete_Next", "0");
         a.progression(ProgressionStatus::Fail, "Mode1_Failed_Level_4", {}, {}, 57);
+        a.ad("FailedShow", "rewarded video", "primary", "<AD_PLACEMENT_OR_UNIT_ID>");
     }
     Analytics a(&http, settings(collector.url("/collect")));
-    ASSERT_EQ(a.queued(), 3) << "the table survived its item type";
+    ASSERT_EQ(a.queued(), 4) << "the table survived its item type";
+    EXPECT_EQ(a.eventNames().back(),
+              "Ad:FailedShow:rewarded video:primary:<AD_PLACEMENT_OR_UNIT_ID>");
     ASSERT_TRUE(pump(a, http, [&] { return a.queued() == 0 && !a.sending(); }));
     const auto events = eventsOf(collector.log());
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[3],
+              json::parse(R"({"kind":"ad","action":"FailedShow","adType":"rewarded video",)"
+                          R"("adSdk":"primary","placement":"<AD_PLACEMENT_OR_UNIT_ID>","seq":4,)"
+                          R"("session":)" +
+                          events[3].at("session").dump() + "}"));
     EXPECT_EQ(events[0],
               json::parse(R"({"kind":"resource","flow":"Sink","currency":"VirtualCurrency",)"
                           R"("amount":800,"itemId":"","seq":1,"session":)" +

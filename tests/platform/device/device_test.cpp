@@ -14,6 +14,15 @@ struct DeviceFixture : ::testing::Test {
     LogCapture log;
 };
 
+// Only the two phone platforms run the phone-only paths; the desktop is the default.
+TEST_F(DeviceFixture, OnlyAndroidAndIosArePhones) {
+    EXPECT_FALSE(Device().isPhonePlatform());
+    for (const char* name : {"Android", "iOS"})
+        EXPECT_TRUE(Device(DeviceSettings{name}).isPhonePlatform()) << name;
+    for (const char* name : {"Linux", "IPhonePlayer", "android", "", "OSX"})
+        EXPECT_FALSE(Device(DeviceSettings{name}).isPhonePlatform()) << name;
+}
+
 TEST_F(DeviceFixture, OpensOnlyHttpAndHttpsPages) {
     struct Case {
         std::string url;
