@@ -111,6 +111,12 @@ void TutorialManager::awake() {
     if (!instance) instance = this;
 }
 
+void TutorialManager::onDestroy() {
+    const bool controlsUp = (leftHandSideControlTut && leftHandSideControlTut->activeSelf()) ||
+                            (rightHandSideControlTut && rightHandSideControlTut->activeSelf());
+    if (isGuideDialougeOn || controlsUp) Time::setTimeScale(1);
+}
+
 void TutorialManager::showTutorialGuide(int k) {
     if (k < 0 || k >= kKinds) {
         Log::error("TutorialManager: tutorial kind " + std::to_string(k) +

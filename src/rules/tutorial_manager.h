@@ -86,6 +86,8 @@ public:
     bool isGuideDialougeOn = false;
 
     void awake() override;
+    // A guide's or the controls tutorial's slow motion ends with its scene.
+    void onDestroy() override;
 
     // The guide of kind `tutorialThing` (a TutorialThings value); a value outside 0-25 is
     // logged and shows nothing.
