@@ -15,6 +15,7 @@
 #include "flow/splash_driving.h"
 #include "play/lesson_mode_cutscene_manager.h"
 #include "render/animator.h"
+#include "rules/text_typer.h"
 #include "scenes/lesson_cutscene.h"
 #include "scenes/ui_build.h"
 #include "state/scene_names.h"
@@ -166,6 +167,7 @@ void buildLessonsCutsceneScene(Scene& s) {
         sign.setActive(false);
         Text& description = label(s, &root, "DescriptionText", {120, -330}, {1500, 200}, "", 40);
         cutscene->descriptionText = &description;
+        description.gameObject().addComponent<TextTyper>().letterPause = 0.03f;
         description.gameObject().setActive(false);
         cutscene->dummyLoadingText =
             &label(s, &root, "DummyLoadingText", {0, -400}, {900, 80}, "WATCH CLOSELY", 40)
