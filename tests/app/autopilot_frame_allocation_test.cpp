@@ -1,9 +1,9 @@
 // A level played by the autopilot allocates nothing once it is under way: the lesson's
 // town with its traffic, checkpoints and rule notifications, a car park and a licence
 // route, each driven for twenty seconds with every frame counted from a second after the
-// start prompts were answered (the belt fastened, the controls tutorial dismissed), up to the frame in which the car heads
-// into a box or the scene switches. The prompts run once; the belt rule, the brake's damping
-// and its placement, checked every frame, are in the counted frames.
+// start prompts were answered (the belt fastened, the controls tutorial dismissed), up to the frame
+// in which the car heads into a box or the scene switches. The prompts run once; the belt rule, the
+// brake's damping and its placement, checked every frame, are in the counted frames.
 
 #define KB_ALLOCATION_COUNTER_SHARED // steady_frame_test.cpp holds the replacements
 #include "support/allocation_counter.h"
