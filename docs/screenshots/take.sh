@@ -77,6 +77,18 @@ for size in 1280x720 2400x1080; do
   shot pause-settings "$size" "" "set pref float Mode 0" "set pref float selectedLevel 0" \
     "load Day" "frames 2" "tap Canvas/LoadingPlusDescription/OK" "wait 1" \
     "tap Canvas/PauseButton" "tap Canvas/Settings/PausePanel/PauseSettings/SoundOn" "frames 2"
+  # Lesson 2's cutscene: the demonstration car stopped at its sign, the camera on the sign.
+  shot lesson-cutscene "$size" "" "set pref float Mode 0" "set pref float selectedLevel 1" \
+    "load Lessons_Cutscene" "wait 5.5"
+  # Lesson 3's left-turn guide, waiting in slow motion for the indicator or the brake.
+  shot sign-guide "$size" "" "set pref float Mode 0" "set pref float selectedLevel 2" \
+    "set pref int isFromGarage 1" "set pref int Velmar-Tutorial 1" "load Day" "wait 0.3" \
+    "tap Canvas/ControllerButtons/EngineStart" "wait 1.2" "tap Canvas/ControllerButtons/SeatBelt" \
+    "hold gas 4" "wait 0.5"
+  # The controls tutorial, which the fastened belt brings once per install.
+  shot controls-tutorial "$size" "" "set pref float Mode 0" "set pref float selectedLevel 10" \
+    "set pref int isFromGarage 1" "load Day" "wait 0.3" "tap Canvas/ControllerButtons/EngineStart" \
+    "wait 1.2" "tap Canvas/ControllerButtons/SeatBelt" "wait 0.5"
 done
 cp "$out/day-drive-1280x720.png" "$out/day-drive.png"
 echo "screenshots in $out"

@@ -103,6 +103,7 @@ void Autopilot::physicsStep(float fixedDeltaSeconds) {
         controls_.release(*controls);
         return;
     }
+    if (controls_.closeGuide(*controls)) return;
     const AutopilotPerception::TargetChange change =
         perception_.refreshTarget(engine_.activeScene(), *car);
     if (change.changed) planner_.targetChanged(*car, change.leftBox);

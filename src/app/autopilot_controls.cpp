@@ -8,6 +8,7 @@
 #include "play/game_play_manager.h"
 #include "rules/customize_level.h"
 #include "rules/driving_controls.h"
+#include "rules/tutorial_manager.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/ui_system.h"
@@ -79,8 +80,11 @@ bool AutopilotControls::startEngine() {
 bool AutopilotControls::answerPrompts() {
     GamePlayManager* gm = GamePlayManager::instance.get();
     if (!gm || clock_.step - lastPromptTap_ < clock_.steps(kPressSeconds)) return false;
-    // Each panel holds one button: OK, or continue.
-    for (GameObject* panel : {gm->loadingPlusDescription, gm->pressToContinuePanel}) {
+    // Each panel holds one button: OK, continue, or the controls tutorial's OK, GOT IT.
+    TutorialManager* tutorial = TutorialManager::instance.get();
+    GameObject* controlsTutorial = tutorial ? tutorial->leftHandSideControlTut : nullptr;
+    for (GameObject* panel :
+         {gm->loadingPlusDescription, gm->pressToContinuePanel, controlsTutorial}) {
         if (!panel || !panel->activeInHierarchy()) continue;
         Button* button = panel->getComponentInChildren<Button>();
         UiSystem* ui = engine_.service<UiSystem>();
@@ -95,6 +99,19 @@ bool AutopilotControls::answerPrompts() {
                   " yet: " + r.reason + (r.cover ? " " + r.cover->path() : std::string()));
     }
     return false;
+}
+
+bool AutopilotControls::closeGuide(MobileControls& controls) {
+    TutorialManager* tutorial = TutorialManager::instance.get();
+    if (!tutorial || !tutorial->isGuideDialougeOn || !controls.brake) return false;
+    // A brief press, as a player's: let a held brake up first, so that the press is new.
+    if (controls.brake->pressed) {
+        controls.brake->release();
+        return true;
+    }
+    if (controls.gas) controls.gas->release();
+    hold(*controls.brake, true);
+    return true;
 }
 
 bool AutopilotControls::waitForSeatBelt() {

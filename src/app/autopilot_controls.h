@@ -32,6 +32,8 @@ public:
     // before it), but not for ever: a prompt that has not come within a few seconds of
     // the engine start never will (the engine was started some other way).
     bool waitForSeatBelt();
+    // A sign guide is up: a brief brake closes it. True while it is being closed.
+    bool closeGuide(MobileControls& controls);
     // Switches on the indicator of `side` (1 right, 2 left) unless it is on.
     void signal(const VehicleController& car, int side);
     // Gas, brake and steering for `command`.

@@ -565,13 +565,42 @@ bool readGenericTraffic(JsonFields& r, const Json& root, std::vector<BlockSpec>&
 
 // [SECTION] Levels
 
+// The sign guide's volume; no pedestrian may walk into it, since pedestrians carry the
+// player's tag "Car" and would show the guide.
+bool readTutorial(JsonFields& r, const Json& o, const std::string& at, LevelSpec& level) {
+    if (!JsonFields::has(o, "tutorial")) return true;
+    const Json* t = r.object(o, at, "tutorial");
+    if (!t) return false;
+    const std::string tAt = JsonFields::join(at, "tutorial");
+    if (!r.known(*t, tAt, {"kind", "position", "size", "yaw"})) return false;
+    TutorialSpec spec;
+    if (!r.integer(*t, tAt, "kind", spec.kind, 0, 25)) return false;
+    if (!readVolumeFields(r, *t, tAt, spec.volume)) return false;
+    const std::string rulesAt = JsonFields::join(at, "rules");
+    for (std::size_t i = 0; i < level.rules.size(); ++i) {
+        const RuleSpec& rule = level.rules[i];
+        if (rule.kind != RuleKind::ZebraCrossingPeople) continue;
+        for (std::size_t p = 0; p < rule.people.size(); ++p)
+            if (footprintsOverlap(pedestrianSweep(rule.people[p]), spec.volume))
+                return r.fail(
+                    tAt,
+                    "a pedestrian of ZebraCrossingPeople '" + rule.name + "' (" +
+                        JsonFields::index(
+                            JsonFields::join(JsonFields::index(rulesAt, i), "pedestrians"), p) +
+                        ") walks into it: pedestrians carry the tag \"Car\" "
+                        "and would show the guide");
+    }
+    level.tutorial = spec;
+    return true;
+}
+
 bool readLevel(JsonFields& r, const Json& o, const std::string& at, const LevelFile& file,
                LevelSpec& level) {
     const int mode = file.mode;
     if (!o.is_object()) return r.fail(at, "wrong type: expected an object");
-    if (!r.known(
-            o, at,
-            {"description", "start", "options", "route", "boxes", "obstacles", "signs", "rules"}))
+    if (!r.known(o, at,
+                 {"description", "start", "options", "route", "boxes", "obstacles", "signs",
+                  "rules", "tutorial"}))
         return false;
     if (JsonFields::has(o, "description") && !r.string(o, at, "description", level.description))
         return false;
@@ -595,7 +624,8 @@ bool readLevel(JsonFields& r, const Json& o, const std::string& at, const LevelF
     if (!readBoxes(r, o, at, mode, level.boxes)) return false;
     if (!readBlocks(r, o, at, "obstacles", level.obstacles, true)) return false;
     if (!readSigns(r, o, at, level.signs)) return false;
-    return readRules(r, o, at, level.rules);
+    if (!readRules(r, o, at, level.rules)) return false;
+    return readTutorial(r, o, at, level);
 }
 
 // [SECTION] Traffic

@@ -150,15 +150,23 @@ inline constexpr const char* kLevelOptionNames[] = {
     "rightIndicator",      "leftIndicator",     "engineThenSeatBelt",
     "onlySeatBeltAtStart", "hasParkingCutscene"};
 
+// A lesson's tutorial volume: the first pass of the player's car shows the sign guide of
+// `kind` (a tutorial kind, 0 to 25).
+struct TutorialSpec {
+    int kind = 0;
+    VolumeSpec volume;
+};
+
 struct LevelSpec {
     std::string description; // lesson text on the description panel
     Pose start;
     LevelOptions options;
-    std::vector<CheckpointSpec> route; // driven in order
-    std::vector<ParkingBoxSpec> boxes; // in driving order (order fields applied)
-    std::vector<BlockSpec> obstacles;  // shown with the level only
-    std::vector<RuleSpec> rules;       // the rule furniture, active with the level only
-    std::vector<SignPostSpec> signs;   // rule-free sign posts, shown with the level only
+    std::vector<CheckpointSpec> route;    // driven in order
+    std::vector<ParkingBoxSpec> boxes;    // in driving order (order fields applied)
+    std::vector<BlockSpec> obstacles;     // shown with the level only
+    std::vector<RuleSpec> rules;          // the rule furniture, active with the level only
+    std::vector<SignPostSpec> signs;      // rule-free sign posts, shown with the level only
+    std::optional<TutorialSpec> tutorial; // lessons: the sign guide's volume ahead of a sign
 };
 
 struct ViewpointSpec {

@@ -5,6 +5,8 @@
 
 #include "path/path_mover.h"
 #include "physics/collider.h"
+#include "play/cutscene_car.h"
+#include "play/lesson_mode_cutscene_manager.h"
 
 #include <string>
 
@@ -15,11 +17,12 @@ KB_REGISTER(CarActionListner, KB_FIELD(carAction), KB_FIELD(camIndex), KB_FIELD(
 
 namespace {
 
-// The cutscene car (CutsceneCar) and the lesson cutscene manager are not part of the game
-// yet; their calls are skipped with one line naming the call.
-void cutsceneCallAbsent(std::string_view owner, std::string_view call) {
-    Log::info("CarActionListner: no " + std::string(owner) + " in this scene; " +
-              std::string(call) + " skipped");
+// The cutscene's car and manager are optional: a scene without them skips the call with
+// one line naming it.
+CutsceneCar* cutsceneCar(std::string_view call) {
+    if (CutsceneCar* car = CutsceneCar::instance.get()) return car;
+    Log::info("CarActionListner: no CutsceneCar in this scene; " + std::string(call) + " skipped");
+    return nullptr;
 }
 
 } // namespace
@@ -39,27 +42,40 @@ void CarActionListner::onTriggerEnter(Collider& other) {
 
     // The checks run in this order, each on the current code, so one action runs.
     if (carAction == 1) {
-        cutsceneCallAbsent("CutsceneCar", "rightIndicatorOn");
+        if (CutsceneCar* c = cutsceneCar("rightIndicatorOn")) c->rightIndicatorOn();
     } else if (carAction == 2) {
-        cutsceneCallAbsent("CutsceneCar", "leftIndicatorOn");
+        if (CutsceneCar* c = cutsceneCar("leftIndicatorOn")) c->leftIndicatorOn();
     } else if (carAction == 3) {
-        cutsceneCallAbsent("CutsceneCar", "rightIndicatorOFF and leftIndicatorOFF");
+        if (CutsceneCar* c = cutsceneCar("rightIndicatorOFF and leftIndicatorOFF")) {
+            c->rightIndicatorOFF();
+            c->leftIndicatorOFF();
+        }
     } else if (carAction == 9) {
         withPath([&](PathMover& p) { p.changeSpeed(speedChange); });
     } else if (carAction == 5) {
-        // CutsceneCar::instance->lerpToCar(0): the camera back to the car at once.
-        cutsceneCallAbsent("CutsceneCar", "lerpToCar(0)");
+        if (CutsceneCar* c = cutsceneCar("lerpToCar(0)")) c->lerpToCar(0);
     } else if (carAction == 6) {
-        // LessonModeCutsceneManager::instance->showSignInfo().
-        cutsceneCallAbsent("LessonModeCutsceneManager", "showSignInfo");
-        withPath([&](PathMover& p) { p.pauseFor(pauseTime + 1); });
-        // CutsceneCar::instance->lerpToCamPoint(int(camIndex)), then lerpToCar(pauseTime).
-        cutsceneCallAbsent("CutsceneCar",
-                           "lerpToCamPoint(" + std::to_string(int(camIndex)) + ") and lerpToCar");
+        if (LessonModeCutsceneManager* m = LessonModeCutsceneManager::instance.get())
+            m->showSignInfo();
+        else
+            Log::info("CarActionListner: no LessonModeCutsceneManager in this scene; showSignInfo "
+                      "skipped");
+        // The pause's end lets the brake lamps go (brakesOFF) and drives on.
+        CutsceneCar* c = CutsceneCar::instance.get();
+        withPath([&](PathMover& p) {
+            p.pauseFor(pauseTime + 1, [c] {
+                if (c) c->brakesOFF();
+            });
+        });
+        if (c ||
+            cutsceneCar("lerpToCamPoint(" + std::to_string(int(camIndex)) + ") and lerpToCar")) {
+            c->lerpToCamPoint(camIndex);
+            c->lerpToCar(pauseTime);
+        }
     } else if (carAction == 7) {
         withPath([](PathMover& p) { p.stop(); });
     } else if (carAction == 4) {
-        cutsceneCallAbsent("CutsceneCar", "brakesOn");
+        if (CutsceneCar* c = cutsceneCar("brakesOn")) c->brakesOn();
     }
 }
 

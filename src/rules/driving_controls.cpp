@@ -11,6 +11,7 @@
 #include "prefs/prefs.h"
 #include "rules/customize_level.h"
 #include "rules/pelmora_notification.h"
+#include "rules/tutorial_manager.h"
 #include "state/keys.h"
 #include "ui/button.h"
 #include "ui/image.h"
@@ -142,6 +143,9 @@ void DrivingControls::pressEngineStart() {
 }
 
 void DrivingControls::pressLeftIndicator() {
+    // A turn guide waits for the indicator.
+    if (TutorialManager* tutorial = TutorialManager::instance.get())
+        if (tutorial->turnGuideOn()) tutorial->hideAfterSeconds();
     VehicleController* car = PlayerVehicle::active();
     if (!car) {
         Log::info("DrivingControls: no active player car; left indicator skipped");
@@ -158,6 +162,9 @@ void DrivingControls::pressLeftIndicator() {
 }
 
 void DrivingControls::pressRightIndicator() {
+    // A turn guide waits for the indicator.
+    if (TutorialManager* tutorial = TutorialManager::instance.get())
+        if (tutorial->turnGuideOn()) tutorial->hideAfterSeconds();
     VehicleController* car = PlayerVehicle::active();
     if (!car) {
         Log::info("DrivingControls: no active player car; right indicator skipped");
@@ -220,7 +227,10 @@ void DrivingControls::setSeatBelt() {
     if (CustomizeLevel::instance) {
         if (seatBeltButton) seatBeltButton->gameObject().setActive(false);
         if (seatBg) seatBg->setActive(false);
-        Log::info("DrivingControls: no TutorialManager in this game; checkControlTut skipped");
+        if (TutorialManager* tutorial = TutorialManager::instance.get())
+            tutorial->checkControlTut();
+        else
+            Log::info("DrivingControls: no TutorialManager in this scene; checkControlTut skipped");
     }
     const float m = mode();
     if (m == 1)
@@ -262,11 +272,13 @@ void DrivingControls::checkSeatBeltRule() {
 
 void DrivingControls::BrakeMassDown() {
     isBrake = true;
-    // The sign guides' slow motion ends with the guide's own hide, and only while a guide
-    // is shown; nothing here touches the game clock.
-    if (!guideSkipLogged_)
-        Log::info("DrivingControls: no TutorialManager in this game; the brake closes no guide");
-    guideSkipLogged_ = true;
+    // The brake closes a sign guide that is up (and so ends its slow motion).
+    if (TutorialManager* tutorial = TutorialManager::instance.get()) {
+        if (tutorial->isGuideDialougeOn) tutorial->hideAfterSeconds();
+    } else if (!guideSkipLogged_) {
+        Log::info("DrivingControls: no TutorialManager in this scene; the brake closes no guide");
+        guideSkipLogged_ = true;
+    }
 }
 
 void DrivingControls::BrakeMassUp() {

@@ -17,7 +17,10 @@
 #include "core/core.h"
 #include "flow/loading_panel.h"
 #include "flow/splash_driving.h"
+#include "play/lesson_mode_cutscene_manager.h"
 #include "render/animator.h"
+#include "rules/text_typer.h"
+#include "scenes/lesson_cutscene.h"
 #include "scenes/ui_build.h"
 #include "state/scene_names.h"
 #include "ui/button.h"
@@ -173,14 +176,30 @@ void buildSplashScene(Scene& s) {
 // =====================================================================================
 
 void buildLessonsCutsceneScene(Scene& s) {
+    // The town, the camera and the demonstration car first, so that the canvas draws over
+    // them; without them (the town's data refused) the loading panel runs at once.
+    LessonModeCutsceneManager* cutscene = buildLessonCutsceneWorld(s);
     ui_build::audioManager(s, "music_menu"); // the loading panel clicks as its bar starts
     GameObject& root = canvasRoot(s);
-    // The sign presentation (CutsceneManager) joins this scene once it exists; until then
-    // the loading panel runs at once into the lesson.
+    if (cutscene) {
+        GameObject& sign = widget(s, &root, "RoadSign", {-720, 330}, {220, 220});
+        cutscene->currentRoadSign = &image(sign, Color::white());
+        sign.setActive(false);
+        Text& description = label(s, &root, "DescriptionText", {120, -330}, {1500, 200}, "", 40);
+        cutscene->descriptionText = &description;
+        description.gameObject().addComponent<TextTyper>().letterPause = 0.03f;
+        description.gameObject().setActive(false);
+        cutscene->dummyLoadingText =
+            &label(s, &root, "DummyLoadingText", {0, -400}, {900, 80}, "WATCH CLOSELY", 40)
+                 .gameObject();
+        Button& skip = button(s, &root, "SkipButton", {760, -420}, {260, 100}, "SKIP");
+        skip.onClick.addListener([cutscene] { cutscene->skip(); });
+        cutscene->skipButton = &skip;
+        skip.gameObject().setActive(false);
+    }
     GameObject& panelObject = fullScreen(s, &root, "LoadingPanel");
     image(panelObject, Color::black());
     auto& panel = panelObject.addComponent<LoadingPanel>();
-
     GameObject& dialogue = widget(s, &panelObject, "Dialouge", {0, 80}, {1400, 600});
     image(dialogue, Color{0.1f, 0.1f, 0.15f, 1});
     panel.levelNumber = &label(s, &dialogue, "LevelNumber", {0, 240}, {800, 80}, "", 56);
@@ -197,6 +216,10 @@ void buildLessonsCutsceneScene(Scene& s) {
     panel.fillPercentage = bar.percentage;
     panel.slider = bar.slider;
     bar.root->setActive(false);
+    if (cutscene) {
+        cutscene->loadingPanel = &panelObject;
+        panelObject.setActive(false); // until the skip or the cutscene's end
+    }
 }
 
 // =====================================================================================

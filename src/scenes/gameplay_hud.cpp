@@ -19,6 +19,7 @@
 #include "play/dashboard_pictures.h"
 #include "play/game_play_manager.h"
 #include "render/animator.h"
+#include "rules/hide_after_time.h"
 #include "rules/pelmora_notification.h"
 #include "rules/sign_pictures.h"
 #include "rules/strip_animation.h"
@@ -249,6 +250,7 @@ void buildNotification(Scene& s, GameObject* root) {
     image(test, {0, 0, 0, 0.85f});
     label(s, &test, "Text", kCentre, {0, 0}, {880, 380}, "LICENCE TEST LEVEL", 48);
     rules.testLevelDialouge = &test;
+    test.addComponent<HideAfterTime>().m_TimeOut = 3;
     test.setActive(false);
 
     rules.warningSprite = kWarningSignPicture;

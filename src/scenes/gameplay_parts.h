@@ -14,6 +14,7 @@
 //                         props
 //   gameplay_rules.cpp    the rule furniture of each mission: sign checkers, crossings,
 //                         U-turn detectors, traffic lights, indicator checkers, sign posts
+//   gameplay_tutorial.cpp the lessons' sign guide, controls tutorial and tutorial volumes
 //   gameplay_start_options.cpp  the game's driving controls (prompts, belt, horn, views),
 //                         the start options of each level and the generic traffic
 
@@ -129,6 +130,12 @@ void buildLevelOptions(Scene& s, const LevelFile& levels, int selectedLevel, Gam
 void buildPauseSettings(Scene& s, Display& d, GameObject& pausePanel);
 // The posed camera path of every level with a fly-over.
 void buildFlyoverPaths(ParkingCutsceneManager& cutscene, const LevelFile& levels);
+
+// ---- gameplay_tutorial.cpp ----
+
+// Lessons: the sign guide, the controls tutorial and each level's tutorial volume (under
+// its mission).
+void buildTutorial(Scene& s, const Display& d, const LevelFile& levels, GamePlayManager& gm);
 
 } // namespace gameplay_parts
 

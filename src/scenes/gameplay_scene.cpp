@@ -58,6 +58,7 @@ void buildGameplayScene(Scene& s, const LevelFile& levels, const EnvironmentSpec
     for (const CarEntry& car : cars)
         gm.cars.push_back(playerCarTemplate(car, levels.cameras.carViewpoints));
     buildLevels(s, levels, gm);
+    buildTutorial(s, d, levels, gm);
     buildLevelOptions(s, levels, int(prefs().getFloat(keys::SelectedLevel)), gm);
 
     const int level = int(prefs().getFloat(keys::SelectedLevel));

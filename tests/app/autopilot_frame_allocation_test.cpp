@@ -1,9 +1,9 @@
 // A level played by the autopilot allocates nothing once it is under way: the lesson's
 // town with its traffic, checkpoints and rule notifications, a car park and a licence
 // route, each driven for twenty seconds with every frame counted from a second after the
-// start prompts were answered (the belt fastened), up to the frame in which the car heads
-// into a box or the scene switches. The prompts run once; the belt rule, the brake's damping
-// and its placement, checked every frame, are in the counted frames.
+// start prompts were answered (the belt fastened, the controls tutorial dismissed), up to the frame
+// in which the car heads into a box or the scene switches. The prompts run once; the belt rule, the
+// brake's damping and its placement, checked every frame, are in the counted frames.
 
 #define KB_ALLOCATION_COUNTER_SHARED // steady_frame_test.cpp holds the replacements
 #include "support/allocation_counter.h"
@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "prefs/prefs.h"
 #include "rules/driving_controls.h"
+#include "rules/tutorial_manager.h"
 #include "state/keys.h"
 #include "vehicle/player_vehicle.h"
 #include "vehicle/vehicle_controller.h"
@@ -60,10 +61,15 @@ TEST_P(AutopilotFrames, AllocateNothingAfterTheFirstSecond) {
 
     const int frames = int(20 / Game::kFrameSeconds);
     const int warmUp = int(1 / Game::kFrameSeconds);
-    // Under way: the engine and belt prompts answered, then a second of driving.
+    // Under way: the engine and belt prompts answered (and the controls tutorial the belt
+    // brings in a lesson), then a second of driving.
+    auto controlsTutorialUp = [] {
+        const TutorialManager* t = TutorialManager::instance.get();
+        return t && t->leftHandSideControlTut && t->leftHandSideControlTut->activeInHierarchy();
+    };
     for (int i = 0; i < int(15 / Game::kFrameSeconds); ++i) {
         const DrivingControls* controls = DrivingControls::instance.get();
-        if (!controls || controls->isSeatBeltFasten) break;
+        if (!controls || (controls->isSeatBeltFasten && !controlsTutorialUp())) break;
         game.frame();
     }
     ASSERT_TRUE(DrivingControls::instance && DrivingControls::instance->isSeatBeltFasten)
@@ -73,6 +79,9 @@ TEST_P(AutopilotFrames, AllocateNothingAfterTheFirstSecond) {
     const VehicleController* car = PlayerVehicle::active();
     ASSERT_NE(car, nullptr) << log.text();
     const Vec3 from = car->transform().position();
+
+    // The capture's own text gets room first: its growth is the test's, not the game's.
+    Log::info(std::string(1 << 16, ' '));
 
     long allocations = 0;
     int counted = 0;

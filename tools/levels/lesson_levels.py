@@ -16,7 +16,8 @@ crossings with a checkpoint 7 m before the crossing centre and one 20 m after it
 in a box on the lane or, for a reverse box (always a level's last), on the street's centre
 line: 2.6 m wide, it leaves the traffic of both lanes room to pass (a traffic car through
 its entry gate would count as a wrong entry). Everything stays clear of the buildings,
-which stand 12 m off every street centre line.
+which stand 12 m off every street centre line. Every level has a tutorial volume (the
+sign guide of its lesson) on the start's lane just ahead of the first sign it meets.
 """
 
 import json
@@ -392,6 +393,39 @@ def generated():
     return out
 
 
+# The sign guide of each lesson (a TutorialManager kind, 0 to 25); all 26 kinds appear.
+TUTORIAL_KINDS = [0, 2, 3, 1, 11, 25, 17, 6, 7, 8, 10, 19, 20, 21, 12, 16,
+                  4, 5, 9, 12, 13, 14, 15, 16, 18, 22, 23, 24, 11, 0]
+TUTORIAL_BEFORE = 3  # metres from the volume's centre to the first sign's volume (or post)
+TUTORIAL_NEAREST = 6  # but at least this far ahead of the start, clear of the car there
+
+
+def with_tutorial(level, index):
+    """The level with its tutorial volume on the start's lane, just ahead of the first sign
+    the route meets (a rule's volume or a sign post beside the lane)."""
+    import math
+    start = level["start"]
+    yaw_deg = start.get("yaw", 0)
+    yaw = math.radians(yaw_deg)
+    fx, fz = math.sin(yaw), math.cos(yaw)
+    x, _, z = start["position"]
+    ahead = []
+    for thing in level.get("rules", []) + level.get("signs", []):
+        px, _, pz = thing["position"]
+        d = (px - x) * fx + (pz - z) * fz
+        side = abs((px - x) * fz - (pz - z) * fx)
+        half = thing["size"][2] / 2 if "size" in thing else 0
+        if side < 5 and d - half > 0:
+            ahead.append(d - half)
+    at = max(TUTORIAL_NEAREST, min(ahead) - TUTORIAL_BEFORE) if ahead else TUTORIAL_NEAREST
+    level = {k: v for k, v in level.items() if k != "tutorial"}
+    level["tutorial"] = {
+        "kind": TUTORIAL_KINDS[index],
+        "position": [num(x + fx * at), 0, num(z + fz * at)],
+        "size": [5, 3, 2], "yaw": yaw_deg}
+    return level
+
+
 def dump_level(level):
     lines = ["    {"]
     keys = list(level.keys())
@@ -446,7 +480,7 @@ def main():
     text = LEVEL_FILE.read_text()
     head, body, tail = split(text)
     kept = json.loads("[" + strip_comments(body) + "]")[:KEEP]
-    levels = kept + generated()
+    levels = [with_tutorial(l, i) for i, l in enumerate(kept + generated())]
     new_body = "\n" + ",\n".join(dump_level(l) for l in levels) + "\n  "
     new_text = head + new_body + tail
     if "--check" in sys.argv[1:]:

@@ -33,7 +33,8 @@ TEST(FlowEndToEnd, FreshInstallReachesTheFirstLesson) {
     accept->getComponent<Button>()->onClick.invoke();
 
     bool sawCutscene = false;
-    for (int i = 0; i < 60 * 10 && scene() != "Day"; ++i) {
+    // The first lesson plays its cutscene: Day comes within 20 s.
+    for (int i = 0; i < 60 * 20 && scene() != "Day"; ++i) {
         game.frame();
         sawCutscene = sawCutscene || scene() == "Lessons_Cutscene";
     }

@@ -228,9 +228,11 @@ TEST_F(LoadingPanelTest, GameplaySceneFromTheGarageOrInOtherModesShowsNothing) {
     }
 }
 
+// A lesson level without a cutscene runs the bar at once (a cutscene level plays its
+// cutscene first: tests/game/scenes/lesson_cutscene_test.cpp).
 TEST_F(LoadingPanelTest, CutsceneSceneRunsItsBarIntoDay) {
     engine.registerScene("Lessons_Cutscene", buildLessonsCutsceneScene);
-    setPlay(0, 3);
+    setPlay(0, 12);
     ASSERT_TRUE(engine.loadSceneNow("Lessons_Cutscene"));
     step(140);
     EXPECT_EQ(sceneName(), "Lessons_Cutscene");

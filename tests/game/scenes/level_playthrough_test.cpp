@@ -2,6 +2,8 @@
 // driver would take it (the physics world reports the contacts), and the level must run
 // from its first checkpoint to the result scene. This is what the autopilot will drive.
 
+#include "rules/driving_controls.h"
+#include "rules/tutorial_manager.h"
 #include "scene_run.h"
 
 #include "modes/classic_parking_spot.h"
@@ -158,6 +160,12 @@ struct ArrowDriving : test::SceneRun, ::testing::WithParamInterface<std::tuple<c
         return runUntil(
             [&] {
                 if (sceneName() == "GameOver") return true;
+                // A sign guide is up: a tap of the brake closes it, as a player's would.
+                if (TutorialManager* guide = TutorialManager::instance.get();
+                    guide && guide->isGuideDialougeOn && DrivingControls::instance) {
+                    DrivingControls::instance->BrakeMassDown();
+                    DrivingControls::instance->BrakeMassUp();
+                }
                 const Vec3 to =
                     ArrowManager::instance->currentTargetPosition() - car.transform().position();
                 const Vec3 local = car.transform().inverseTransformDirection(to);

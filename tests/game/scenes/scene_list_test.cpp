@@ -113,7 +113,8 @@ TEST_F(GameScenes, ALessonFromTheGarageReachesDayDirectlyOrThroughTheCutscene) {
             ASSERT_TRUE(game.ui().tapObject(*ok).ok);
         }
         ASSERT_TRUE(runUntilScene(c.firstScene, 5)) << sceneName();
-        ASSERT_TRUE(runUntilScene("Day", 5)) << sceneName();
+        // Through the cutscene: its path ends within 12 s, the bar fills after it.
+        ASSERT_TRUE(runUntilScene("Day", 20)) << sceneName();
         game.frame();
         // Shown in the garage already: the lesson scene does not show it again.
         ASSERT_TRUE(GamePlayManager::instance);
