@@ -235,10 +235,10 @@ void OpenGlRenderBackend::drawCamera(const Camera& camera, bool first,
                 toLinear(sc.b) * si);
     glUniform3f(meshUniforms_[gl::kAmbient], toLinear(ambient.r), toLinear(ambient.g),
                 toLinear(ambient.b));
-    // What glossy surfaces mirror: the sky above (a little brighter than the ambient
-    // light it gives), the ground below.
-    glUniform3f(meshUniforms_[gl::kSkyReflect], toLinear(bg.r) * 0.9f, toLinear(bg.g) * 0.9f,
-                toLinear(bg.b) * 0.9f);
+    // What glossy surfaces mirror: the sky above (dimmer than the painted sky looks, so
+    // glass stays dark and paint keeps its colour), the ground below.
+    glUniform3f(meshUniforms_[gl::kSkyReflect], toLinear(bg.r) * 0.4f, toLinear(bg.g) * 0.4f,
+                toLinear(bg.b) * 0.4f);
     glUniform3f(meshUniforms_[gl::kGroundReflect], toLinear(ambient.r) * 0.35f,
                 toLinear(ambient.g) * 0.35f, toLinear(ambient.b) * 0.35f);
     glUniform3f(meshUniforms_[gl::kEye], eye.x, eye.y, eye.z);
