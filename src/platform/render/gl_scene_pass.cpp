@@ -293,11 +293,12 @@ void OpenGlRenderBackend::setPointLights(const Camera& camera, const LightingSet
         ++count;
     };
     if (lighting.viewLampRangeMetres > 0) {
-        // Ahead of the camera and down near the road, where headlamps throw their light.
+        // Ahead of the camera and down near the road, where headlamps throw their light:
+        // below a car's roof, so the chased car's roof and rear window never mirror it.
         Vec3 ahead = ct.forward();
         ahead.y = 0;
         ahead = ahead.normalized() * lighting.viewLampAheadMetres;
-        put({eye.x + ahead.x, std::max(eye.y - 1.0f, 1.2f), eye.z + ahead.z},
+        put({eye.x + ahead.x, std::clamp(eye.y - 1.0f, 0.6f, 1.2f), eye.z + ahead.z},
             lighting.viewLampRangeMetres, lighting.viewLampColor, 1.4f);
     }
     // The nearest lamps light the view; far ones would add nothing the fog leaves.
