@@ -12,7 +12,9 @@ trap 'rm -rf "$work"' EXIT
 # (The autopilot answers the engine and seat-belt prompts first: a level's car sets off
 # about 1.5 s after its prompts are asked.)
 
-# shot NAME SIZE EXTRA_FLAGS -- script lines (one argument each)
+# shot NAME SIZE EXTRA_FLAGS -- script lines (one argument each). Up to three shots are
+# drawn at once; the script stops at the first that fails. settle waits for them all.
+running=0
 shot() {
   local name=$1 size=$2 flags=$3
   shift 3
@@ -20,7 +22,18 @@ shot() {
   printf '%s\n' "$@" "screenshot \"$PWD/$out/$name-$size.png\"" >"$script"
   # shellcheck disable=SC2086
   "$game" --headless --render --quiet --size "$size" $flags --data-dir "$work/data-$name-$size" \
-    --script "$script"
+    --script "$script" &
+  running=$((running + 1))
+  if ((running >= 3)); then
+    wait -n
+    running=$((running - 1))
+  fi
+}
+settle() {
+  while ((running > 0)); do
+    wait -n
+    running=$((running - 1))
+  done
 }
 
 for size in 1280x720 2400x1080; do
@@ -59,6 +72,7 @@ for size in 1280x720 2400x1080; do
   shot dashboard-full "$size" "" "set pref int FirstRun 1" "set pref int FirstRunSet 1" \
     "set pref int Controls 1" "set pref float Mode 0" "set pref float selectedLevel 1" \
     "load Day" "autopilot on" "wait 9"
+  settle
   read -r w h cw ch < <(echo "${size/x/ }" |
     awk '{ s = sqrt($1 / 1920 * $2 / 1080); print $1, $2, int(1000 * s), int(420 * s) }')
   python3 docs/screenshots/crop_png.py "$out/dashboard-full-$size.png" "$out/dashboard-$size.png" \
@@ -89,6 +103,41 @@ for size in 1280x720 2400x1080; do
   shot controls-tutorial "$size" "" "set pref float Mode 0" "set pref float selectedLevel 10" \
     "set pref int isFromGarage 1" "load Day" "wait 0.3" "tap Canvas/ControllerButtons/EngineStart" \
     "wait 1.2" "tap Canvas/ControllerButtons/SeatBelt" "wait 0.5"
+  # The garage with the free car, owned, and with the next car, locked.
+  shot garage-owned "$size" "" "set pref int privacy 1" "load Garage_Baked" "wait 1.5"
+  shot garage-locked "$size" "" "set pref int privacy 1" "load Garage_Baked" "wait 1.5" \
+    "call VehicleSelection.rightClick" "wait 0.5"
+  # The result screen: lesson 1 won under the autopilot; lost by four knocks against a
+  # building (the lines of tests/e2e/four_hits_fail.txt).
+  shot win-panel "$size" "" "set pref float Mode 0" "set pref float selectedLevel 0" \
+    "load Day" "autopilot on" "until scene GameOver 300" "wait 1"
+  lose=()
+  while IFS= read -r line; do lose+=("$line"); done < <(sed -n '/^set pref/,/^until scene GameOver/p' \
+    tests/e2e/four_hits_fail.txt | grep -v '^#\|^expect')
+  shot lose-panel "$size" "" "${lose[@]}" "wait 1"
+  # Night with the lamps lit, from the parking level 1 fly-over.
+  shot night-lamps "$size" "--night" "set pref float Mode 1" "set pref float selectedLevel 0" \
+    "load Car_Parking" "frames 2" "tap Canvas/PressToContinue/Continue" "wait 3"
 done
+settle
+
+# The six cars in the showroom (every one owned, so no price panel covers them), each from
+# the front three-quarter and, the line-up turned half round, the rear three-quarter; the
+# sheet is the view round the turntable cut out of each, two to a row.
+views=()
+for car in 0 1 2 3 4 5; do
+  for yaw in 0 180; do
+    steps=("set pref int privacy 1")
+    for k in 1 2 3 4 5; do steps+=("set pref int Vehicle$k 1"); done
+    steps+=("load Garage_Baked" "wait 1.5")
+    for ((k = 0; k < car; ++k)); do steps+=("call VehicleSelection.rightClick" "wait 0.3"); done
+    steps+=("call ShowroomTurn.turnTo $yaw" "frames 2")
+    shot "car$car-$yaw" 1280x720 "" "${steps[@]}"
+    views+=("$out/car$car-$yaw-1280x720.png")
+  done
+done
+settle
+python3 docs/screenshots/sheet_png.py "$out/car-sheet.png" 2 300 170 680 360 "${views[@]}"
+rm "${views[@]}"
 cp "$out/day-drive-1280x720.png" "$out/day-drive.png"
 echo "screenshots in $out"

@@ -21,8 +21,11 @@ std::vector<Material> carMaterials(Color paint) {
         mat.clearcoat = coat;
         m.push_back(std::move(mat));
     };
-    add("paint", paint, 0.3f, 0.35f, 1);
-    add("glass", {0.05f, 0.07f, 0.09f, 1}, 0, 0.05f, 0);
+    // Paint reads as its colour: a dielectric base (little metal, so little of the sky is
+    // mirrored in its tint) under a clear coat that carries the highlights.
+    add("paint", paint, 0.05f, 0.6f, 1);
+    // Tinted glass: nearly black, smooth, so it shows the sky only as a reflection.
+    add("glass", {0.015f, 0.018f, 0.022f, 1}, 0, 0.08f, 0);
     add("trim", {0.05f, 0.05f, 0.055f, 1}, 0, 0.8f, 0);
     add("chrome", {0.75f, 0.76f, 0.78f, 1}, 1, 0.25f, 0);
     add("lamp_head", {1, 0.95f, 0.8f, 1}, 0, 0.2f, 0);
@@ -37,9 +40,10 @@ namespace {
 std::vector<Material> wheelMaterials() {
     Material tyre("tyre", {0.04f, 0.04f, 0.045f, 1});
     tyre.roughness = 0.9f;
-    Material rim("rim", {0.75f, 0.76f, 0.78f, 1});
-    rim.metallic = 1;
-    rim.roughness = 0.3f;
+    // Brushed alloy: half metal, so a dark room still shows the spokes grey, not black.
+    Material rim("rim", {0.72f, 0.73f, 0.75f, 1});
+    rim.metallic = 0.5f;
+    rim.roughness = 0.35f;
     return {tyre, rim};
 }
 

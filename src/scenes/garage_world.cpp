@@ -22,8 +22,8 @@
 #include "render/scene_lighting.h"
 #include "scenes/car_look.h"
 #include "scenes/scenes.h"
+#include "scenes/showroom_turn.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -127,15 +127,21 @@ void buildRoom(Scene& s) {
     lighting.settings.skyColor = {0.06f, 0.07f, 0.09f, 1};
     lighting.settings.sunDirection = {0.2f, -1.0f, -0.35f};
     lighting.settings.sunColor = {0.95f, 0.95f, 0.92f, 1};
-    lighting.settings.ambientColor = {0.42f, 0.43f, 0.48f, 1};
-    const std::array<Vec3, 4> lamps{Vec3{0, 6, 4}, Vec3{-5, 5, -2}, Vec3{5, 5, -2}, Vec3{0, 5, -6}};
-    for (std::size_t i = 0; i < lamps.size(); ++i) {
+    lighting.settings.ambientColor = {0.46f, 0.47f, 0.52f, 1};
+    // Each ceiling spotlight throws a cone onto the turntable, from where its fixture
+    // hangs; the ambient light lifts the walls. No lamp stands low or far behind the
+    // table, whose lacquered bevel mirrored such a lamp as white blobs at its front edge.
+    constexpr int kSpots = 6;
+    for (int i = 0; i < kSpots; ++i) {
         GameObject& lamp = s.createObject("Lamp" + std::to_string(i), &lights);
-        lamp.transform.setPosition(lamps[i]);
+        const float a = float(i) / kSpots * 2 * kPi;
+        lamp.transform.setPosition({std::sin(a) * 4.5f, 7.3f, std::cos(a) * 4.5f});
+        lamp.transform.lookAt({0, 0.6f, 0});
         auto& light = lamp.addComponent<PointLight>();
         light.color = {1, 0.95f, 0.85f, 1};
-        light.intensity = 1.3f;
-        light.rangeMetres = 14;
+        light.intensity = 1.4f;
+        light.rangeMetres = 13;
+        light.spotAngleDegrees = 36;
     }
 }
 
@@ -152,6 +158,7 @@ Cars buildCars(Scene& s, const std::vector<CarEntry>& entries) {
     Cars cars;
     GameObject& showroom = s.createObject("Cars");
     showroom.transform.setPosition({0, 0.16f, 0});
+    showroom.addComponent<ShowroomTurn>();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         GameObject& model = displayModel(s, &showroom, "Car" + std::to_string(i), entries[i]);
         model.addComponent<CarID>().carID = int(i);

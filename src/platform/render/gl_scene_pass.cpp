@@ -235,10 +235,10 @@ void OpenGlRenderBackend::drawCamera(const Camera& camera, bool first,
                 toLinear(sc.b) * si);
     glUniform3f(meshUniforms_[gl::kAmbient], toLinear(ambient.r), toLinear(ambient.g),
                 toLinear(ambient.b));
-    // What glossy surfaces mirror: the sky above (a little brighter than the ambient
-    // light it gives), the ground below.
-    glUniform3f(meshUniforms_[gl::kSkyReflect], toLinear(bg.r) * 0.9f, toLinear(bg.g) * 0.9f,
-                toLinear(bg.b) * 0.9f);
+    // What glossy surfaces mirror: the sky above (dimmer than the painted sky looks, so
+    // glass stays dark and paint keeps its colour), the ground below.
+    glUniform3f(meshUniforms_[gl::kSkyReflect], toLinear(bg.r) * 0.4f, toLinear(bg.g) * 0.4f,
+                toLinear(bg.b) * 0.4f);
     glUniform3f(meshUniforms_[gl::kGroundReflect], toLinear(ambient.r) * 0.35f,
                 toLinear(ambient.g) * 0.35f, toLinear(ambient.b) * 0.35f);
     glUniform3f(meshUniforms_[gl::kEye], eye.x, eye.y, eye.z);
@@ -293,11 +293,12 @@ void OpenGlRenderBackend::setPointLights(const Camera& camera, const LightingSet
         ++count;
     };
     if (lighting.viewLampRangeMetres > 0) {
-        // Ahead of the camera and down near the road, where headlamps throw their light.
+        // Ahead of the camera and down near the road, where headlamps throw their light:
+        // below a car's roof, so the chased car's roof and rear window never mirror it.
         Vec3 ahead = ct.forward();
         ahead.y = 0;
         ahead = ahead.normalized() * lighting.viewLampAheadMetres;
-        put({eye.x + ahead.x, std::max(eye.y - 1.0f, 1.2f), eye.z + ahead.z},
+        put({eye.x + ahead.x, std::clamp(eye.y - 1.0f, 0.6f, 1.2f), eye.z + ahead.z},
             lighting.viewLampRangeMetres, lighting.viewLampColor, 1.4f);
     }
     // The nearest lamps light the view; far ones would add nothing the fog leaves.
