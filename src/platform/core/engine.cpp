@@ -300,8 +300,14 @@ Engine::Engine(std::uint64_t seed) : random_(seed), routines_(std::make_unique<R
     walk_.reserve(256);
 }
 
+EngineSystem::~EngineSystem() {
+    if (engine_) engine_->removeSystem(*this);
+}
+
 Engine::~Engine() {
     shutdown();
+    for (EngineSystem* s : systems_)
+        s->engine_ = nullptr;
     if (gCurrentEngine == this) gCurrentEngine = previousCurrent_;
 }
 
@@ -321,12 +327,15 @@ Engine* Engine::current() {
 }
 
 void Engine::addSystem(EngineSystem& system) {
+    if (system.engine_ && system.engine_ != this) system.engine_->removeSystem(system);
     if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end())
         systems_.push_back(&system);
+    system.engine_ = this;
 }
 
 void Engine::removeSystem(EngineSystem& system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
+    if (system.engine_ == this) system.engine_ = nullptr;
 }
 
 // ---------------------------------------------------------------- [SECTION] Scenes

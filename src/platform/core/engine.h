@@ -70,7 +70,12 @@ struct ObjectTemplate {
 // A part of the engine that the frame loop calls at fixed points.
 class EngineSystem {
 public:
-    virtual ~EngineSystem() = default;
+    EngineSystem() = default;
+    EngineSystem(const EngineSystem&) = delete;
+    EngineSystem& operator=(const EngineSystem&) = delete;
+    // A system destroyed before its engine leaves the engine's list, so the engine's own
+    // tear-down never calls into it.
+    virtual ~EngineSystem();
     virtual void frameStart() {
     } // before scheduled operations: answers from other threads land here
     virtual void physicsStep(float fixedDeltaSeconds) {
@@ -80,6 +85,10 @@ public:
     virtual void render() {}
     virtual void endOfFrame() {} // after destroys and the scene switch
     virtual void sceneUnloading(Scene& scene) { (void)scene; }
+
+private:
+    friend class Engine;
+    Engine* engine_ = nullptr; // the engine whose list holds this system
 };
 
 class Engine {

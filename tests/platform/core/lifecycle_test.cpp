@@ -349,3 +349,35 @@ TEST_F(LifecycleFixture, AnUnknownSceneLoadsItsStandInOrIsRefused) {
 }
 
 } // namespace
+
+// Systems and engines die in either order: a system destroyed first leaves its engine's list
+// (the engine's tear-down unloads the scene and must not call into it), and a system that
+// outlives its engine is simply let go.
+TEST(EngineSystems, EitherMayBeDestroyedFirst) {
+    struct Unloads : EngineSystem {
+        int* count = nullptr;
+        void sceneUnloading(Scene&) override { ++*count; }
+    };
+    int unloads = 0;
+    {
+        Engine engine;
+        engine.registerScene("A", [](Scene& s) { s.createObject("X"); });
+        ASSERT_TRUE(engine.loadSceneNow("A"));
+        {
+            Unloads system;
+            system.count = &unloads;
+            engine.addSystem(system);
+            ASSERT_TRUE(engine.loadSceneNow("A"));
+            EXPECT_EQ(unloads, 1);
+        }
+    } // the engine unloads "A" with no system left to tell
+    EXPECT_EQ(unloads, 1);
+
+    Unloads outlives;
+    outlives.count = &unloads;
+    {
+        Engine engine;
+        engine.addSystem(outlives);
+    }
+    EXPECT_EQ(unloads, 1);
+}
