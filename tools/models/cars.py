@@ -11,7 +11,7 @@ the wheelbase fore and aft), which the game's model tests compare.
 
 import math
 
-from glb import Material, Mesh
+from glb import Material, Mesh, norm
 
 # Per body style: default height (m), wheel radius (m), ground clearance (m), belt line,
 # bonnet and boot heights (fractions of the height), and the greenhouse's stations
@@ -70,6 +70,12 @@ def superellipse(half_w, y0, y1, count=20, power=5.0):
         ny = math.copysign(abs((y - yc) / hh) ** (power - 1), y - yc) / hh
         out.append(((x, y), (nx, ny)))
     return out
+
+
+def smooth_max(a, b, k):
+    """max(a, b) with the corner rounded over a band of k; exact outside it."""
+    h = max(k - abs(a - b), 0.0) / k
+    return max(a, b) + h * h * k * 0.25
 
 
 def lerp_profile(points, t):
@@ -157,17 +163,25 @@ def car_model(car):
                (hb - 0.1, bonnet), (hb, bonnet - 0.08)]
     bottom_nose = [(-hb, clear + 0.12), (-hb + 0.25, clear), (hb - 0.3, clear), (hb, clear + 0.14)]
     arch = radius + 0.06
-    stations = 44
+    fender = 0.1  # m of panel kept above an arch: a low bonnet swells over its wheel
+    # Even stations, plus close ones across each arch with one on each of its ends, so an
+    # arch is a smooth curve that starts and ends cleanly rather than a staircase.
+    zs = [-hb + body_l * i / 44 for i in range(45)]
+    for az in (-hub_z, hub_z):
+        zs += [az + arch * (k / 12 - 1) for k in range(25)]
+    zs = sorted(zs)
+    zs = [z for k, z in enumerate(zs) if k == 0 or z - zs[k - 1] > 0.004]
     rings = []
-    for i in range(stations + 1):
-        z = -hb + body_l * i / stations
+    for z in zs:
         y1 = lerp_profile(top, z)
         y0 = lerp_profile(bottom_nose, z)
         for az in (-hub_z, hub_z):
             dz = z - az
             if abs(dz) < arch:
                 y0 = max(y0, radius + math.sqrt(arch * arch - dz * dz) * 0.97)
-        y0 = min(y0, y1 - 0.14)
+        # The top rises smoothly over an arch instead of the section's floor being pushed
+        # up into it, which caved the body in by the wheels.
+        y1 = smooth_max(y1, y0 + fender, 0.08)
         ring = superellipse(0.5 * width_at(z), y0, y1)
         rings.append([((x, y, z), (nx, ny, 0)) for (x, y), (nx, ny) in ring])
     mesh.loft(rings, lambda i, j: "paint", "paint")
@@ -234,22 +248,57 @@ def car_model(car):
                                                                   screen_base - 0.05))
         for x in (-0.27 * W, 0.27 * W):  # headrest humps
             mesh.blob("paint", (x, belt + 0.06, cockpit0 + 0.1), (0.2, 0.16, 0.3), 5, 10)
-        # The windscreen: a raked pane of glass between two paint posts under a top rail.
+        # The windscreen: a raked pane, bowed back toward its edges, in a thin frame of
+        # two posts and a top rail that follow the pane's own surface.
         sw = 0.5 * W - 0.12
         y0, y1 = belt - 0.02, H
         z0, z1 = screen_base - 0.02, screen_base - 0.55
-        mesh.flat("glass", [(-sw, y0, z0 + 0.02), (sw, y0, z0 + 0.02), (sw, y1, z1 + 0.02),
-                            (-sw, y1, z1 + 0.02)], (0, 0.7, 0.7))
-        mesh.flat("glass", [(-sw, y0, z0), (-sw, y1, z1), (sw, y1, z1), (sw, y0, z0)],
-                  (0, -0.7, -0.7))
-        for x in (-sw, sw - 0.05):  # the posts, standing proud of the pane
-            for k in range(6):
-                f0, f1 = k / 6, (k + 1) / 6
-                ya, yb = y0 + (y1 - y0) * f0, y0 + (y1 - y0) * f1
-                za, zb = z0 + (z1 - z0) * f0, z0 + (z1 - z0) * f1
-                mesh.box("paint", (x, min(ya, yb), min(za, zb) - 0.01),
-                         (x + 0.05, max(ya, yb), max(za, zb) + 0.04))
-        mesh.box("paint", (-sw, y1 - 0.05, z1 - 0.02), (sw, y1, z1 + 0.05))
+        bow = 0.05  # m the edges sweep back from the middle
+
+        def pane(x, t):  # a point on the pane: x across, t from the base (0) to the top (1)
+            return (x, y0 + (y1 - y0) * t, z0 + (z1 - z0) * t - bow * (x / sw) ** 2)
+
+        def pane_normal(x):  # forward and up, tilting outward toward the edges
+            return norm((2 * bow * x / (sw * sw) * (y1 - y0), z0 - z1, y1 - y0))
+
+        def offset(p, n, d):
+            return (p[0] + n[0] * d, p[1] + n[1] * d, p[2] + n[2] * d)
+
+        cols = 10
+        xs = [-sw + 2 * sw * k / cols for k in range(cols + 1)]
+        for xa, xb in zip(xs, xs[1:]):
+            na, nb = pane_normal(xa), pane_normal(xb)
+            for side in (1, -1):  # both faces, 6 mm apart
+                d = 0.003 * side
+                ns = [tuple(side * c for c in n) for n in (na, nb)]
+                mesh.quad("glass", (offset(pane(xa, 0), na, d), ns[0], (0, 0)),
+                          (offset(pane(xb, 0), nb, d), ns[1], (1, 0)),
+                          (offset(pane(xb, 1), nb, d), ns[1], (1, 1)),
+                          (offset(pane(xa, 1), na, d), ns[0], (0, 1)))
+
+        def frame(path, across):
+            """A thin bar of square section swept along path; across(i) is the unit
+            direction in the pane across the bar at path point i."""
+            rings = []
+            for i, p in enumerate(path):
+                n = pane_normal(p[0])
+                u = across(i)
+                ring = []
+                corners = [(0.018, 0.014), (-0.018, 0.014), (-0.018, -0.014), (0.018, -0.014)]
+                faces = [n, tuple(-c for c in u), tuple(-c for c in n), u]
+                for k, (cu, cn) in enumerate(corners):
+                    q = (p[0] + u[0] * cu + n[0] * cn, p[1] + u[1] * cu + n[1] * cn,
+                         p[2] + u[2] * cu + n[2] * cn)
+                    ring += [(q, faces[k - 1]), (q, faces[k])]  # a crease at each corner
+                rings.append(ring[1:] + ring[:1])
+            mesh.loft(rings, lambda i, j: "paint", "paint")
+
+        rake = norm((0, y1 - y0, z1 - z0))
+        for x in (-sw, sw):  # the posts, straight up the rake along the pane's edges
+            tangent = norm((1, 0, -2 * bow * x / (sw * sw)))
+            frame([pane(x, 0), pane(x, 1.0)], lambda i: tangent)
+        rail = [pane(x, 1.0) for x in xs]
+        frame(rail, lambda i: rake)
         mirror_z = screen_base - 0.1
 
     # Lamps, bumpers, grille, plates, mirrors.
