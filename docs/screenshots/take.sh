@@ -88,7 +88,7 @@ for size in 1280x720 2400x1080; do
   # The controls tutorial, which the fastened belt brings once per install.
   shot controls-tutorial "$size" "" "set pref float Mode 0" "set pref float selectedLevel 10" \
     "set pref int isFromGarage 1" "load Day" "wait 0.3" "tap Canvas/ControllerButtons/EngineStart" \
-    "wait 1.2" "tap Canvas/ControllerButtons/SeatBelt" "wait 0.5"
+    "wait 1.2" "tap Canvas/ControllerButtons/SeatBelt" "wait 2.5"
 done
 cp "$out/day-drive-1280x720.png" "$out/day-drive.png"
 echo "screenshots in $out"
