@@ -102,7 +102,7 @@ for size in 1280x720 2400x1080; do
   # The controls tutorial, which the fastened belt brings once per install.
   shot controls-tutorial "$size" "" "set pref float Mode 0" "set pref float selectedLevel 10" \
     "set pref int isFromGarage 1" "load Day" "wait 0.3" "tap Canvas/ControllerButtons/EngineStart" \
-    "wait 1.2" "tap Canvas/ControllerButtons/SeatBelt" "wait 0.5"
+    "wait 1.2" "tap Canvas/ControllerButtons/SeatBelt" "wait 2.5"
   # The garage with the free car, owned, and with the next car, locked.
   shot garage-owned "$size" "" "set pref int privacy 1" "load Garage_Baked" "wait 1.5"
   shot garage-locked "$size" "" "set pref int privacy 1" "load Garage_Baked" "wait 1.5" \

@@ -15,6 +15,7 @@
 #include "menus/sound_bank.h"
 #include "modes/parking_cutscene_manager.h"
 #include "play/game_play_manager.h"
+#include "rules/animate_blink.h"
 #include "rules/customize_level.h"
 #include "rules/driving_controls.h"
 #include "ui/button.h"
@@ -92,6 +93,13 @@ void buildDrivingControls(Scene& s, Display& d, Dashboard& dash) {
     c.engineOffSprite = "engine_off";
     c.engineStartButton->sprite = c.engineOffSprite;
     c.engineBg = &promptRing(s, buttons, "EngineBg");
+    // A glow inside the ring that blinks while the prompt is up.
+    auto& blink = c.engineBg->addComponent<AnimateBlink>();
+    for (bool lit : {true, false}) {
+        GameObject& glow = widget(s, c.engineBg, lit ? "Lit" : "Dim", kCentre, {0, 0}, {134, 134});
+        image(glow, {1, 0.85f, 0.1f, lit ? 0.4f : 0.08f}).raycastTarget = false;
+        (lit ? blink.onObject : blink.closeObject) = &glow;
+    }
 
     // The seat-belt prompt at the same place: its background first, so it is behind.
     c.seatBg = &widget(s, buttons, "SeatBeltBg", kBottomRight, kEnginePlace, {200, 130});

@@ -8,6 +8,7 @@
 
 #include "physics/box_collider.h"
 #include "play/game_play_manager.h"
+#include "rules/animate_obj.h"
 #include "rules/sign_pictures.h"
 #include "rules/tutorial_manager.h"
 #include "ui/button.h"
@@ -55,6 +56,16 @@ GameObject& controlsOverlay(Scene& s, GameObject& root, TutorialManager& tm, con
     Button& ok = ui_build::button(s, &overlay, "OkGotIt", {0, -290}, {420, 110}, "OK, GOT IT",
                                   {0.15f, 0.55f, 0.25f, 1}, "rounded", 40, Color::white());
     ok.onClick.addListener([&tm] { tm.okGotIt(); });
+    // Two hands pointing at the controls take turns, and OK comes up only after a moment,
+    // so that the player reads first.
+    auto& anim = overlay.addComponent<AnimateObj>();
+    for (int i = 0; i < 2; ++i) {
+        GameObject& hand = widget(s, &overlay, "Hand" + std::to_string(i + 1),
+                                  {i == 0 ? -300.0f : 300.0f, -170}, {90, 90});
+        image(hand, {1, 0.85f, 0.1f, 1}, "circle").raycastTarget = false;
+        (i == 0 ? anim.obj1 : anim.obj2) = &hand;
+    }
+    anim.CloseBtn = &hidden(ok.gameObject());
     return hidden(overlay);
 }
 

@@ -22,6 +22,8 @@
 #include "menus/audio_manager.h"
 #include "menus/setting_manager.h"
 #include "menus/ui_manager.h"
+#include "rules/repeat.h"
+#include "rules/strip_animation.h"
 #include "scenes/mode_selection_panels.h"
 #include "scenes/scenes.h"
 #include "scenes/ui_build.h"
@@ -110,6 +112,19 @@ void buildTopBar(Scene& s, Canvas3& c) {
     shop.onClick.addListener([] {
         if (VehicleSelection::instance) VehicleSelection::instance->openShopPanel();
     });
+    // Three coins beside the shop button pop on a beat, to draw the eye to it.
+    GameObject& shopCoins = pin(widget(s, c.root, "ShopCoins", {575, 385}, {110, 70}), kTopEdge);
+    auto& beat = shopCoins.addComponent<Repeat>();
+    const Vec2 coinPlaces[3] = {{-32, -8}, {0, 10}, {32, -6}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& shopCoin =
+            widget(s, &shopCoins, "Coin" + std::to_string(i), coinPlaces[i], {36, 36});
+        image(shopCoin, kYellow, "circle").raycastTarget = false;
+        auto& pop = shopCoin.addComponent<StripAnimation>();
+        pop.from = 0.4f;
+        pop.durationSeconds = 0.35f + 0.1f * float(i); // one after the other
+        beat.coins.push_back(&shopCoin);
+    }
 }
 
 // The bottom row of link buttons: a button whose page has no address (none set, or refused
