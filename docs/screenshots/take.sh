@@ -89,6 +89,16 @@ for size in 1280x720 2400x1080; do
   shot controls-tutorial "$size" "" "set pref float Mode 0" "set pref float selectedLevel 10" \
     "set pref int isFromGarage 1" "load Day" "wait 0.3" "tap Canvas/ControllerButtons/EngineStart" \
     "wait 1.2" "tap Canvas/ControllerButtons/SeatBelt" "wait 0.5"
+  # The phone profile's ads in lesson 1: the top-left banner the level start shows, the
+  # interstitial pausing asks for, and a rewarded video counting down.
+  shot ad-banner "$size" "--config tests/e2e/phone.json" "set pref float Mode 0" \
+    "set pref float selectedLevel 0" "load Day" "autopilot on" "wait 2"
+  shot ad-interstitial "$size" "--config tests/e2e/phone.json" "set pref float Mode 0" \
+    "set pref float selectedLevel 0" "load Day" "autopilot on" "wait 2" "tap Canvas/PauseButton" \
+    "wait 1"
+  shot ad-rewarded "$size" "--config tests/e2e/phone.json" "set pref float Mode 0" \
+    "set pref float selectedLevel 0" "load Day" "autopilot on" "wait 2" \
+    "call AdsLoader.FreeCash" "wait 1.5"
 done
 cp "$out/day-drive-1280x720.png" "$out/day-drive.png"
 echo "screenshots in $out"
