@@ -118,6 +118,16 @@ for size in 1280x720 2400x1080; do
   # Night with the lamps lit, from the parking level 1 fly-over.
   shot night-lamps "$size" "--night" "set pref float Mode 1" "set pref float selectedLevel 0" \
     "load Car_Parking" "frames 2" "tap Canvas/PressToContinue/Continue" "wait 3"
+  # The phone profile's ads in lesson 1: the top-left banner the level start shows, the
+  # interstitial pausing asks for, and a rewarded video counting down.
+  shot ad-banner "$size" "--config tests/e2e/phone.json" "set pref float Mode 0" \
+    "set pref float selectedLevel 0" "load Day" "autopilot on" "wait 2"
+  shot ad-interstitial "$size" "--config tests/e2e/phone.json" "set pref float Mode 0" \
+    "set pref float selectedLevel 0" "load Day" "autopilot on" "wait 2" "tap Canvas/PauseButton" \
+    "wait 1"
+  shot ad-rewarded "$size" "--config tests/e2e/phone.json" "set pref float Mode 0" \
+    "set pref float selectedLevel 0" "load Day" "autopilot on" "wait 2" \
+    "call AdsLoader.FreeCash" "wait 1.5"
 done
 settle
 

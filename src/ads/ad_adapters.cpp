@@ -48,12 +48,15 @@ namespace {
 
 AdIds& ids() {
     static AdIds fallback; // the shipped units, when no set-up holds an AdIds (tests)
+    static const bool read = (fallback.readUnits(), true);
+    (void)read;
     return AdIds::_instance ? *AdIds::_instance.get() : fallback;
 }
 
+// No units, no network: every request of every adapter stops here.
 AdSdk* sdkOf(Engine& e) {
     AdSdk* sdk = e.service<AdSdk>();
-    return sdk;
+    return ids().unitsRead ? sdk : nullptr;
 }
 
 } // namespace
@@ -69,6 +72,10 @@ void PrimaryAds::start() {
     // The networks serve phones only: elsewhere nothing loads and nothing is shown.
     if (!device().isPhonePlatform()) {
         Log::info("PrimaryAds: the " + device().platformName() + " platform has no ads");
+        return;
+    }
+    if (!ids().unitsRead) {
+        Log::warning("PrimaryAds: no ad units; no primary ads");
         return;
     }
     sdk_ = sdkOf(engine());
@@ -260,6 +267,10 @@ void SecondaryAds::awake() {
 }
 
 void SecondaryAds::start() {
+    if (!ids().unitsRead) {
+        Log::warning("SecondaryAds: no ad units; no secondary ads");
+        return;
+    }
     AdSdk* sdk = sdkOf(engine());
     if (!sdk) {
         Log::warning("SecondaryAds: no ad SDK in this run; no secondary ads");

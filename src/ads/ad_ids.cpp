@@ -1,5 +1,8 @@
 #include "ads/ad_ids.h"
 
+#include "data/ad_units.h"
+#include "data/data_directory.h"
+
 namespace kb {
 
 KB_REGISTER(AdIds, KB_FIELD(PrimaryBannerId), KB_FIELD(PrimarySquareBanner),
@@ -15,6 +18,28 @@ void AdIds::awake() {
         return;
     }
     _instance = this;
+    readUnits();
+}
+
+void AdIds::readUnits() {
+    const AdUnitFileResult r = loadAdUnitFile((dataDirectory() / "ad_units.json").string());
+    unitsRead = bool(r.units);
+    if (!r.units) {
+        Log::error("ads: ad units refused, no ad is requested: " + r.error.message());
+        return;
+    }
+    const AdUnits& u = *r.units;
+    PrimaryBannerId = u.primaryBanner;
+    PrimarySquareBanner = u.primarySquareBanner;
+    PrimaryInterstitialId = u.primaryInterstitial[0];
+    PrimaryInterstitialId2 = u.primaryInterstitial[1];
+    PrimaryInterstitialId3 = u.primaryInterstitial[2];
+    PrimaryRewardedVideoId = u.primaryRewarded[0];
+    PrimaryRewardedVideoId2 = u.primaryRewarded[1];
+    PrimaryRewardedVideoId3 = u.primaryRewarded[2];
+    SecondaryGameID = u.secondaryGame;
+    SecondaryInterstitialID = u.secondaryInterstitial;
+    SecondaryRewardedID = u.secondaryRewarded;
 }
 
 } // namespace kb

@@ -2,7 +2,9 @@
 // The identifiers of every ad unit of the two networks: the primary network's banner,
 // square banner and three interstitial and rewarded-video units (high, medium, low
 // priority), the secondary network's game and its two placements. On the advertising
-// set-up; the first one made is the shared instance.
+// set-up; the first one made is the shared instance. The units come from
+// data/ad_units.json when it awakes; a refused file leaves them empty and unitsRead false,
+// and then the adapters ask no network for anything.
 
 #include "core/core.h"
 
@@ -15,19 +17,24 @@ class AdIds : public Behaviour {
 public:
     static inline Handle<AdIds> _instance;
 
-    std::string PrimaryBannerId = "primary-banner";
-    std::string PrimarySquareBanner = "primary-square-banner";
-    std::string PrimaryInterstitialId = "primary-interstitial-high";
-    std::string PrimaryInterstitialId2 = "primary-interstitial-medium";
-    std::string PrimaryInterstitialId3 = "primary-interstitial-low";
-    std::string PrimaryRewardedVideoId = "primary-rewarded-high";
-    std::string PrimaryRewardedVideoId2 = "primary-rewarded-medium";
-    std::string PrimaryRewardedVideoId3 = "primary-rewarded-low";
-    std::string SecondaryGameID = "kerbside-secondary";
-    std::string SecondaryInterstitialID = "Interstitial_Android";
-    std::string SecondaryRewardedID = "Rewarded_Android";
+    std::string PrimaryBannerId;
+    std::string PrimarySquareBanner;
+    std::string PrimaryInterstitialId;
+    std::string PrimaryInterstitialId2;
+    std::string PrimaryInterstitialId3;
+    std::string PrimaryRewardedVideoId;
+    std::string PrimaryRewardedVideoId2;
+    std::string PrimaryRewardedVideoId3;
+    std::string SecondaryGameID;
+    std::string SecondaryInterstitialID;
+    std::string SecondaryRewardedID;
+
+    bool unitsRead = false;
 
     void awake() override;
+    // Fills the units from the data directory's ad_units.json; logs the file's problem
+    // and leaves them empty when it is refused.
+    void readUnits();
 };
 
 } // namespace kb

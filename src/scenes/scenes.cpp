@@ -12,6 +12,7 @@
 
 #include "audio/audio_source.h"
 #include "core/core.h"
+#include "data/ad_units.h"
 #include "data/car_data.h"
 #include "data/daily_reward_table.h"
 #include "data/game_earning.h"
@@ -328,6 +329,8 @@ DataCheck checkGameData() {
     note(bool(earnings.table), earnings.error);
     const DailyRewardFileResult rewards = loadDailyRewardFile(path("daily_rewards.json"));
     note(bool(rewards.coins), rewards.error);
+    const AdUnitFileResult adUnits = loadAdUnitFile(path("ad_units.json"));
+    note(bool(adUnits.units), adUnits.error);
 
     path("lessons.json");
     const std::string maps = path("level_maps.json");

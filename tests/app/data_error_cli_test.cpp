@@ -32,7 +32,7 @@ struct BrokenDayCli : ::testing::Test {
     void SetUp() override {
         data.emplace(std::initializer_list<const char*>{
             "cars.json", "earnings.json", "daily_rewards.json", "lessons.json", "level_maps.json",
-            "levels/day.json", "levels/parking.json", "levels/license.json"});
+            "levels/day.json", "levels/parking.json", "levels/license.json", "ad_units.json"});
         // The ':' after "levels" goes: the parser stops at the '[' that follows.
         std::string text = readText(data->dir() / "levels/day.json");
         const std::size_t key = text.find("\"levels\":");

@@ -13,6 +13,7 @@
 #include "device/device.h"
 #include "prefs/prefs.h"
 #include "state/keys.h"
+#include "support/data_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,24 @@ TEST_F(SequencerFixture, OffAPhoneNoRequestDoesAnythingButTheKeysAreWritten) {
     EXPECT_TRUE(sdk->banners().empty());
     EXPECT_EQ(sdk->pendingLoads(), 0u);
     EXPECT_TRUE(analytics.eventNames().empty());
+}
+
+// A refused unit file is said once with its reason, and no network is asked for anything:
+// an empty unit would otherwise be taken for the network's start-up.
+TEST_F(SequencerFixture, RefusedUnitFileAsksNoNetwork) {
+    const test::DataCopy data({});
+    data.write("ad_units.json", R"({"primary": {}, "secondary": {}})");
+    load();
+    loader->setEnabled(true);
+    seconds(5);
+    loader->MainMenu_Ads();
+    frames(2);
+    EXPECT_TRUE(log.contains("ads: ad units refused, no ad is requested: ")) << log.text();
+    EXPECT_TRUE(log.contains("primary.banner: missing field")) << log.text();
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(sdk->banners().empty());
+    EXPECT_EQ(sdk->pendingLoads(), 0u);
+    EXPECT_FALSE(sdk->secondaryIsInitialized());
 }
 
 TEST_F(SequencerFixture, AMissingAdapterIsLoggedInsideTheEntry) {

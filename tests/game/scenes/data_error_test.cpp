@@ -48,8 +48,9 @@ std::string placeOf(const std::string& text, std::size_t at) {
 }
 
 constexpr std::initializer_list<const char*> kAllData = {
-    "cars.json",       "earnings.json",   "daily_rewards.json",  "lessons.json",
-    "level_maps.json", "levels/day.json", "levels/parking.json", "levels/license.json"};
+    "cars.json",           "earnings.json",       "daily_rewards.json",
+    "lessons.json",        "level_maps.json",     "levels/day.json",
+    "levels/parking.json", "levels/license.json", "ad_units.json"};
 
 struct DataErrors : test::SceneRun {
     std::optional<test::DataCopy> data;
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(DataErrors, BrokenData, ::testing::ValuesIn(kBroken),
 TEST_F(DataErrors, TheShippedDataPassesTheDataCheck) {
     std::ostringstream checked;
     EXPECT_EQ(printDataCheck(checked), 0) << checked.str();
-    EXPECT_NE(checked.str().find("8 files of"), std::string::npos) << checked.str();
+    EXPECT_NE(checked.str().find("9 files of"), std::string::npos) << checked.str();
 }
 
 // The result screen's restart of a level whose scene was refused reaches the panel too.
