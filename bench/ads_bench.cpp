@@ -4,6 +4,8 @@
 
 #include "ads/ad_screens.h"
 #include "adsdk/ad_sdk.h"
+#include "lesson_run.h"
+
 #include "app/game.h"
 #include "core/core.h"
 #include "prefs/prefs.h"
@@ -12,13 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-kb::RunOptions headless() {
-    kb::RunOptions options;
-    options.headless = true;
-    options.quiet = true;
-    return options;
-}
 
 kb::Settings phone() {
     kb::Settings s;
@@ -43,7 +38,7 @@ bool dayWithBanner(kb::Game& game) {
 
 void BM_AdsPerFrame(benchmark::State& state) {
     kb::Log::setEcho(false);
-    kb::Game game{headless(), phone()};
+    kb::Game game{kb::bench::headlessOptions(), phone()};
     if (!dayWithBanner(game)) {
         state.SkipWithError("no banner up in the Day lesson");
         return;
@@ -64,7 +59,7 @@ BENCHMARK(BM_AdsPerFrame);
 
 void BM_AdsDayFrameBaseline(benchmark::State& state) {
     kb::Log::setEcho(false);
-    kb::Game game{headless(), phone()};
+    kb::Game game{kb::bench::headlessOptions(), phone()};
     if (!dayWithBanner(game)) {
         state.SkipWithError("no banner up in the Day lesson");
         return;

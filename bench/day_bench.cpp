@@ -2,6 +2,8 @@
 // driven by the autopilot, and the speed of a whole lesson played headless (null renderer
 // and audio) - both on one thread.
 
+#include "lesson_run.h"
+
 #include "app/game.h"
 #include "core/core.h"
 #include "prefs/prefs.h"
@@ -13,30 +15,9 @@
 
 namespace {
 
-kb::RunOptions headlessOptions() {
-    kb::RunOptions options;
-    options.headless = true;
-    options.quiet = true;
-    return options;
-}
-
-// Loads lesson mission 1 and turns the autopilot on; false when there is no Day scene.
-bool startLesson(kb::Game& game) {
-    kb::Engine& e = game.engine();
-    if (!e.hasScene("Day")) return false;
-    game.prefs().setFloat(kb::keys::Mode, 0);
-    game.prefs().setFloat(kb::keys::SelectedLevel, 0);
-    e.loadScene("Day");
-    game.frame();
-    auto* pilot = e.service<kb::AutomationAutopilot>();
-    std::string error;
-    return pilot && pilot->setAutopilot(true, error);
-}
-
-bool inScene(kb::Game& game, std::string_view name) {
-    const kb::Scene* s = game.engine().activeScene();
-    return s && s->name() == name;
-}
+using kb::bench::headlessOptions;
+using kb::bench::inScene;
+using kb::bench::startLesson;
 
 // One 1/60 s frame of the Day lesson while the autopilot drives it: the level is played
 // over and over (the reloads are not timed), so the figure averages the drive, the box

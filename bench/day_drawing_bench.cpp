@@ -6,6 +6,8 @@
 // took on all of the process's threads (the rasteriser's included), which a busy machine
 // disturbs less than the wall-clock time.
 
+#include "lesson_run.h"
+
 #include "app/game.h"
 #include "core/core.h"
 #include "prefs/prefs.h"
@@ -28,23 +30,6 @@ double processCpuMs() {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-bool startDrivenLesson(kb::Game& game) {
-    kb::Engine& e = game.engine();
-    if (!e.hasScene("Day")) return false;
-    game.prefs().setFloat(kb::keys::Mode, 0);
-    game.prefs().setFloat(kb::keys::SelectedLevel, 0);
-    e.loadScene("Day");
-    game.frame();
-    auto* pilot = e.service<kb::AutomationAutopilot>();
-    std::string error;
-    return pilot && pilot->setAutopilot(true, error);
-}
-
-bool showing(kb::Game& game, std::string_view name) {
-    const kb::Scene* s = game.engine().activeScene();
-    return s && s->name() == name;
-}
-
 void BM_DayFrameDrawn(benchmark::State& state) {
     kb::Log::setEcho(false);
     kb::RunOptions options;
@@ -61,7 +46,7 @@ void BM_DayFrameDrawn(benchmark::State& state) {
     }
     kb::OpenGlRenderBackend gl(*surface, &game.ui());
     gl.finishEachFrame = true;
-    if (!gl.canDraw() || !startDrivenLesson(game)) {
+    if (!gl.canDraw() || !kb::bench::startLesson(game)) {
         state.SkipWithError("no renderer or no Day scene");
         return;
     }
@@ -72,10 +57,10 @@ void BM_DayFrameDrawn(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         game.frame();
-        if (!showing(game, "Day")) {
-            while (!showing(game, "GameOver") && !showing(game, "Day"))
+        if (!kb::bench::inScene(game, "Day")) {
+            while (!kb::bench::inScene(game, "GameOver") && !kb::bench::inScene(game, "Day"))
                 game.frame();
-            startDrivenLesson(game);
+            kb::bench::startLesson(game);
         }
         state.ResumeTiming();
         const double began = processCpuMs();

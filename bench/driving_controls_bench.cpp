@@ -3,6 +3,8 @@
 // hand), beside the package's own per-frame reading of the same controls (MobileControls),
 // both in the "Day" lesson with the prompts answered and the brake held.
 
+#include "lesson_run.h"
+
 #include "app/game.h"
 #include "core/core.h"
 #include "prefs/prefs.h"
@@ -38,16 +40,9 @@ bool braking(kb::Game& game) {
     return true;
 }
 
-kb::RunOptions headless() {
-    kb::RunOptions options;
-    options.headless = true;
-    options.quiet = true;
-    return options;
-}
-
 void BM_DrivingControlsUpdate(benchmark::State& state) {
     kb::Log::setEcho(false);
-    kb::Game game{headless(), kb::Settings{}};
+    kb::Game game{kb::bench::headlessOptions(), kb::Settings{}};
     if (!braking(game)) {
         state.SkipWithError("no Day scene with driving controls");
         return;
@@ -61,7 +56,7 @@ BENCHMARK(BM_DrivingControlsUpdate);
 // The bare baseline: the package's own per-frame reading of the same on-screen controls.
 void BM_MobileControlsUpdate(benchmark::State& state) {
     kb::Log::setEcho(false);
-    kb::Game game{headless(), kb::Settings{}};
+    kb::Game game{kb::bench::headlessOptions(), kb::Settings{}};
     if (!braking(game)) {
         state.SkipWithError("no Day scene with driving controls");
         return;

@@ -55,15 +55,21 @@ std::string reasonLines(const std::string& text, std::size_t maxLines) {
 std::string pathLines(const std::string& path, std::size_t maxLines) {
     std::string wrapped = wrapText(path, kColumns);
     for (std::size_t from = 1; lineCount(wrapped) > maxLines && from < path.size(); ++from)
-        if (path[from] == '/') wrapped = wrapText("..." + path.substr(from), kColumns);
+        if (path[from] == '/') wrapped = wrapText(std::string("...").append(path, from), kColumns);
     return wrapped;
 }
 
 std::string placeOf(const DataError& e) {
     if (e.file.empty()) return "no data file was named";
     std::string out = e.file;
-    if (e.line > 0)
-        out += ":" + std::to_string(e.line) + (e.column > 0 ? ":" + std::to_string(e.column) : "");
+    if (e.line > 0) {
+        out += ':';
+        out += std::to_string(e.line);
+        if (e.column > 0) {
+            out += ':';
+            out += std::to_string(e.column);
+        }
+    }
     return out;
 }
 
@@ -111,7 +117,7 @@ void buildDataErrorScene(Scene& s, std::string_view scene, const DataError& erro
         kTitle;
     label(s, &panel, "Scene", {0, 285}, {kTextWidth, 56},
           scene.empty() ? std::string("The level could not be started")
-                        : "'" + std::string(scene) + "' cannot be played",
+                        : std::string("'").append(scene).append("' cannot be played"),
           40);
 
     // Each text box sits under its caption, left-aligned, kFileLines / kReasonLines high.
