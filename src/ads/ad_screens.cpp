@@ -1,5 +1,7 @@
 #include "ads/ad_screens.h"
 
+#include "ads/ads_linker.h"
+#include "ads/random_ads.h"
 #include "adsdk/ad_sdk.h"
 #include "ui/ui.h"
 
@@ -196,6 +198,24 @@ void buildAdScreens(Engine& e) {
         });
         e.dontDestroyOnLoad(root);
     }
+
+    // Random-ads mode's notice, which its timer shows a few seconds before an interstitial
+    // and hides when the ad is up. It lets taps through to the scene below.
+    GameObject& notice = s.createObject("AdCountDown");
+    auto& noticeRect = notice.addComponent<RectTransform>();
+    noticeRect.anchorMin = {0, 0};
+    noticeRect.anchorMax = {1, 1};
+    noticeRect.sizeDelta = {0, 0};
+    notice.addComponent<Canvas>().sortingOrder = kAdCountDownSortingOrder;
+    GameObject& panel = box(s, &notice, "Panel", {0.5f, 1}, {0, -160}, {640, 80});
+    auto& panelImage = panel.addComponent<Image>();
+    panelImage.color = {0.05f, 0.06f, 0.09f, 0.85f};
+    panelImage.raycastTarget = false;
+    text(box(s, &panel, "Text", {0.5f, 0.5f}, {0, 0}, {640, 80}), "AD COMING UP", 46);
+    notice.setActive(false);
+    e.dontDestroyOnLoad(notice);
+    if (AdsLinker::instance && AdsLinker::instance->RandomSequence)
+        AdsLinker::instance->RandomSequence->CountDown = &notice;
 }
 
 } // namespace kb

@@ -24,6 +24,7 @@ class Text;
 
 inline constexpr int kAdOverlaySortingOrder = 5000;
 inline constexpr int kAdBannerSortingOrder = 4000;
+inline constexpr int kAdCountDownSortingOrder = 4500; // random-ads mode's notice
 
 class AdOverlay : public Behaviour {
     KB_BEHAVIOUR(AdOverlay)

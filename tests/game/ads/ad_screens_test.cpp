@@ -3,6 +3,8 @@
 // Close button; a banner strip is shown where the SDK placed it and a tap on it opens it.
 
 #include "ads/ad_screens.h"
+#include "ads/ads_linker.h"
+#include "ads/random_ads.h"
 #include "adsdk/ad_sdk.h"
 #include "core/core.h"
 #include "ui/ui.h"
@@ -98,6 +100,29 @@ TEST_F(AdScreensFixture, ABannerShowsWhereItIsPlacedAndATapOpensIt) {
     banner->hide();
     frames(1);
     EXPECT_FALSE(ui.clickObject(strip).ok);
+}
+
+// The set-up's random-ads timer gets the notice the screens make: hidden, drawn above the
+// banners and below the overlay.
+TEST(AdCountDown, TheScreensHandTheirNoticeToTheSetUpsRandomAdsTimer) {
+    LogCapture log;
+    Engine engine;
+    RandomAds* timer = nullptr;
+    engine.registerScene("SetUp", [&](Scene& s) {
+        GameObject& ads = s.createObject("AdsManager");
+        timer = &ads.addComponent<RandomAds>();
+        timer->setEnabled(false);
+        ads.addComponent<AdsLinker>().RandomSequence = timer;
+    });
+    ASSERT_TRUE(engine.loadSceneNow("SetUp"));
+    buildAdScreens(engine);
+    GameObject* notice = engine.find("AdCountDown");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(timer->CountDown, notice);
+    EXPECT_FALSE(notice->activeSelf());
+    const int order = notice->getComponent<Canvas>()->sortingOrder;
+    EXPECT_GT(order, kAdBannerSortingOrder);
+    EXPECT_LT(order, kAdOverlaySortingOrder);
 }
 
 } // namespace

@@ -288,5 +288,30 @@ TEST_F(SequencerFixture, TheRandomAdsTimerShowsAnInterstitialOnItsTicks) {
     EXPECT_NEAR(shownAt[1], 80, 1);
 }
 
+// RandomTime 6: the notice comes up with four seconds left (at 2 s) and goes when the
+// interstitial shows (at 7 s).
+TEST_F(SequencerFixture, TheRandomAdsNoticeShowsFourSecondsBeforeItsAd) {
+    randomTime = 6;
+    load();
+    GameObject& notice = engine.activeScene()->createObject("AdCountDown");
+    notice.setActive(false);
+    timer->CountDown = &notice;
+    std::vector<int> noticeAt, hiddenAt, shownAt;
+    for (int tenth = 1; tenth < 80; ++tenth) {
+        const bool was = notice.activeSelf();
+        const int before = timer->adsShown;
+        frames(1);
+        if (!was && notice.activeSelf()) noticeAt.push_back(tenth + 1);
+        if (was && !notice.activeSelf()) hiddenAt.push_back(tenth + 1);
+        if (timer->adsShown != before) shownAt.push_back(tenth + 1);
+        if (shown()) sdk->closeShown();
+    }
+    ASSERT_EQ(noticeAt.size(), 1u);
+    ASSERT_EQ(shownAt.size(), 1u);
+    EXPECT_NEAR(noticeAt[0], 20, 1);
+    EXPECT_NEAR(shownAt[0], 70, 1);
+    EXPECT_EQ(hiddenAt, shownAt);
+}
+
 } // namespace
 } // namespace kb
