@@ -573,15 +573,15 @@ bool readTutorial(JsonFields& r, const Json& o, const std::string& at, LevelSpec
     if (!t) return false;
     const std::string tAt = JsonFields::join(at, "tutorial");
     if (!r.known(*t, tAt, {"kind", "position", "size", "yaw"})) return false;
-    TutorialSpec spec;
-    if (!r.integer(*t, tAt, "kind", spec.kind, 0, 25)) return false;
-    if (!readVolumeFields(r, *t, tAt, spec.volume)) return false;
+    TutorialSpec guide;
+    if (!r.integer(*t, tAt, "kind", guide.kind, 0, 25)) return false;
+    if (!readVolumeFields(r, *t, tAt, guide.volume)) return false;
     const std::string rulesAt = JsonFields::join(at, "rules");
     for (std::size_t i = 0; i < level.rules.size(); ++i) {
         const RuleSpec& rule = level.rules[i];
         if (rule.kind != RuleKind::ZebraCrossingPeople) continue;
         for (std::size_t p = 0; p < rule.people.size(); ++p)
-            if (footprintsOverlap(pedestrianSweep(rule.people[p]), spec.volume))
+            if (footprintsOverlap(pedestrianSweep(rule.people[p]), guide.volume))
                 return r.fail(
                     tAt,
                     "a pedestrian of ZebraCrossingPeople '" + rule.name + "' (" +
@@ -590,7 +590,7 @@ bool readTutorial(JsonFields& r, const Json& o, const std::string& at, LevelSpec
                         ") walks into it: pedestrians carry the tag \"Car\" "
                         "and would show the guide");
     }
-    level.tutorial = spec;
+    level.tutorial = guide;
     return true;
 }
 

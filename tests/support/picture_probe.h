@@ -22,4 +22,12 @@ inline Rgba pixelAt(const SpriteImage& img, float ux, float uy) {
     return {p[0], p[1], p[2], p[3]};
 }
 
+// The pixel's RGBA bytes at a point given in fractions of the picture's size, y measured
+// from the top.
+inline const std::uint8_t* pixelAtFraction(const SpriteImage& img, float fx, float fyFromTop) {
+    const int x = int(fx * float(img.width - 1));
+    const int y = img.height - 1 - int(fyFromTop * float(img.height - 1));
+    return &img.rgba[(std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4];
+}
+
 } // namespace kb::test

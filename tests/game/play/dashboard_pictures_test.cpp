@@ -6,6 +6,7 @@
 #include "core/math.h"
 #include "play/dashboard_pictures.h"
 #include "render/sprite_library.h"
+#include "support/picture_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@ using namespace kb;
 
 namespace {
 
-// The pixel at a point of the picture in fractions of its size, y measured from the top.
-const std::uint8_t* pixel(const SpriteImage& img, float fx, float fyFromTop) {
-    const int x = int(fx * float(img.width - 1));
-    const int y = img.height - 1 - int(fyFromTop * float(img.height - 1));
-    return &img.rgba[(std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4];
-}
+const auto pixel = test::pixelAtFraction;
 
 bool whiteAt(const SpriteImage& img, float fx, float fy) {
     const std::uint8_t* p = pixel(img, fx, fy);
